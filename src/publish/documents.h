@@ -1,0 +1,97 @@
+#pragma once
+
+#include "publish/snapshot.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace Zuvi::Publish {
+
+/// The documents the room is given.
+enum class DocumentKind {
+    PairingsByTable,
+    PairingsByName,
+    MatchSlips,
+    Standings,
+    Games,
+};
+
+/// Every document, in the order the organiser is offered them.
+QList<DocumentKind> allDocuments();
+
+/// The document's name as the organiser chooses it ("Pairings by name").
+QString documentName(DocumentKind kind);
+
+/// Why there is nothing to put in the document, or nothing when it has content: no round
+/// being played for the pairings and slips, no tournament started for the standings, no
+/// game recorded for the games.
+std::optional<QString> nothingToShow(DocumentKind kind, const Snapshot &snapshot);
+
+/// The title printed on the document ("Round 3: pairings by name", "Final standings").
+QString documentTitle(DocumentKind kind, const Snapshot &snapshot);
+
+/// A column of a tabular document.
+struct TableColumn
+{
+    QString header;
+    qreal share = 1; ///< its part of the page's width, relative to the other columns
+    bool alignRight = false;
+};
+
+/// A document made of one table: what the pairings, the standings and the games print as.
+struct TableDocument
+{
+    QString title;
+    QString subtitle;
+    QList<TableColumn> columns;
+    QList<QStringList> rows;
+};
+
+/// The table of a tabular document (every kind but the match slips).
+TableDocument tableDocument(DocumentKind kind, const Snapshot &snapshot);
+
+/// Lays a document out on pages of one size and paints them. The layout depends on the
+/// painter's device only through its resolution, so that the printed, the PDF and the
+/// pictured page are the same.
+class DocumentPainter final
+{
+public:
+    DocumentPainter(DocumentKind kind, const Snapshot &snapshot);
+
+    /// The number of pages at the given page size (in the device's pixels) and resolution.
+    int pageCount(QSizeF page, int dpi) const;
+    /// Paints page index (0-based) into the rectangle of the painter's coordinates.
+    void paintPage(QPainter &painter, const QRectF &page, int dpi, int index) const;
+
+private:
+    struct Metrics;
+    Metrics metrics(QSizeF page, int dpi) const;
+    void paintTablePage(QPainter &painter, const QRectF &page, const Metrics &m, int index) const;
+    void paintSlipsPage(QPainter &painter, const QRectF &page, const Metrics &m, int index) const;
+    void paintSlip(QPainter &painter, const QRectF &area, const Metrics &m,
+                   const PairingRow &row) const;
+
+    DocumentKind m_kind;
+    Snapshot m_snapshot;
+    TableDocument m_table;
+};
+
+/// Paints every page of the document onto a printer or PDF writer (new pages as needed).
+/// Returns false when the device cannot be painted on.
+bool paintDocument(DocumentKind kind, const Snapshot &snapshot, QPagedPaintDevice &device);
+
+/// Writes the document as a PDF file (A4), replacing the file only once it is complete.
+/// Returns the reason when the file cannot be written.
+std::optional<QString> writePdf(DocumentKind kind, const Snapshot &snapshot, const QString &path);
+
+/// Page index of the document as a picture of an A4 sheet at dpi dots per inch.
+QImage renderPage(DocumentKind kind, const Snapshot &snapshot, int index, int dpi);
+
+} // namespace Zuvi::Publish

@@ -1,0 +1,155 @@
+#include "players/playerfileactions.h"
+
+#include "app/errorpath.h"
+#include "data/dbconnection.h"
+#include "data/installfolder.h"
+#include "players/importpreviewdialog.h"
+#include "players/playerfile.h"
+#include "players/playerimport.h"
+#include "ui/messagebox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <utility>
+
+namespace Zuvi::Players {
+
+namespace {
+
+FileChooser &chooserSlot()
+{
+    static FileChooser chooser;
+    return chooser;
+}
+
+QString chooseFile(QWidget *parent, FileChoice choice)
+{
+    if (const FileChooser &chooser = chooserSlot())
+        return chooser(parent, choice);
+    if (choice == FileChoice::Import)
+        return QFileDialog::getOpenFileName(
+            parent, QStringLiteral("Import Players"), QDir::homePath(),
+            QStringLiteral("Player files (*.mdb *.accdb *.csv);;Access databases (*.mdb "
+                           "*.accdb);;CSV files (*.csv);;All files (*)"));
+    return QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Export Players"),
+        QDir(QDir::homePath()).filePath(QStringLiteral("players.csv")),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+}
+
+QString players(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 player") : QStringLiteral("%1 players").arg(count);
+}
+
+// A wait cursor for the length of a scope.
+class BusyCursor final
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    Q_DISABLE_COPY_MOVE(BusyCursor)
+};
+
+} // namespace
+
+FileChooser setFileChooser(FileChooser chooser)
+{
+    return std::exchange(chooserSlot(), std::move(chooser));
+}
+
+void importPlayers(QWidget *parent, const std::function<void()> &afterImport)
+{
+    const QString file = chooseFile(parent, FileChoice::Import);
+    if (file.isEmpty())
+        return;
+    PlayerTable table;
+    ImportPreview preview;
+    try {
+        const BusyCursor busy;
+        table = readPlayerFile(file);
+        Data::DbConnection connection(Data::playersDatabase());
+        preview = previewImport(connection, table);
+    } catch (const FileError &error) {
+        Ui::message(parent,
+                    QStringLiteral("The players cannot be imported from %1").arg(error.text()));
+        return;
+    }
+
+    ImportPreviewDialog dialog(file, table, preview, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    QProgressDialog progress(QStringLiteral("Importing players…"), QStringLiteral("Cancel"), 0,
+                             int(preview.newPlayers), parent);
+    progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowTitle(QStringLiteral("Import Players"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(400);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    ImportResult result;
+    {
+        Data::DbConnection connection(Data::playersDatabase());
+        result = runImport(connection, table, [&](qsizetype done, qsizetype total) {
+            progress.setMaximum(int(total));
+            progress.setValue(int(done));
+            return !progress.wasCanceled();
+        });
+    }
+    progress.close();
+    if (result.canceled) {
+        Ui::message(parent, QStringLiteral("The import was cancelled: no player was imported."));
+        return;
+    }
+    Ui::message(parent, QStringLiteral("Imported %1; skipped %2 already stored.")
+                            .arg(players(result.imported), players(result.skipped)));
+    if (afterImport && result.imported > 0)
+        afterImport();
+}
+
+void exportPlayers(QWidget *parent)
+{
+    const QString file = chooseFile(parent, FileChoice::Export);
+    if (file.isEmpty())
+        return;
+    qsizetype count = 0;
+    try {
+        const BusyCursor busy;
+        Data::DbConnection connection(Data::playersDatabase());
+        count = exportPlayersCsv(connection, file);
+    } catch (const FileError &error) {
+        Ui::message(parent,
+                    QStringLiteral("The players cannot be exported to %1").arg(error.text()));
+        return;
+    }
+    Ui::message(parent, QStringLiteral("Exported %1 to %2.").arg(players(count), file));
+}
+
+QList<QAction *> createPlayerFileActions(QWidget *parent, std::function<void()> afterImport)
+{
+    auto *import = new QAction(QStringLiteral("&Import players…"), parent);
+    import->setObjectName(QStringLiteral("ImportPlayers"));
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    import->setShortcutContext(Qt::WindowShortcut);
+    QPointer<QWidget> owner(parent);
+    QObject::connect(import, &QAction::triggered, parent,
+                     App::guarded([owner, afterImport = std::move(afterImport)] {
+                         importPlayers(owner, afterImport);
+                     }));
+
+    auto *exportAction = new QAction(QStringLiteral("&Export players…"), parent);
+    exportAction->setObjectName(QStringLiteral("ExportPlayers"));
+    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    exportAction->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(exportAction, &QAction::triggered, parent,
+                     App::guarded([owner] { exportPlayers(owner); }));
+    return {import, exportAction};
+}
+
+} // namespace Zuvi::Players

@@ -1,0 +1,277 @@
+// The tournament on a shared server: one desk's "Game Over", a station's resume, eight
+// stations at once, and how soon a result reaches another station.
+
+#include "stations_bench.h"
+
+#include "benchsupport.h"
+#include "support/testserver.h"
+
+#include "data/serverlink.h"
+#include "tournament/servertournamentstore.h"
+#include "tournament/tournamentprogress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Zuvi;
+using Zuvi::Bench::measure;
+using Zuvi::Bench::require;
+using Zuvi::Bench::Timing;
+
+namespace {
+
+constexpr int kEntrants = 5000;
+constexpr int kStations = 8;
+
+const QStringList kResults{QStringLiteral("Full Win"), QStringLiteral("Modified Win"),
+                           QStringLiteral("True Draw"), QStringLiteral("Modified Loss"),
+                           QStringLiteral("Full Loss")};
+
+double percentile(QList<double> ms, double p)
+{
+    if (ms.isEmpty())
+        return 0;
+    std::sort(ms.begin(), ms.end());
+    const qsizetype at = qMin(ms.size() - 1, qsizetype(p * double(ms.size())));
+    return ms.at(at);
+}
+
+void printRow(const char *action, const char *scale, double median, double spreadLow,
+              double spreadHigh, double floor, int reps, const QString &note)
+{
+    const double ratio = floor > 0 ? median / floor : 0;
+    std::printf("%-30s %-30s %10.2f %10.2f - %-9.2f %10.2f %6.2fx %5d  %s\n", action, scale, median,
+                spreadLow, spreadHigh, floor, ratio, reps, qPrintable(note));
+}
+
+/// A round of 5,000 entrants opened on the server by an organiser's desk.
+void openRound(const Test::TestServer &server)
+{
+    server.reset();
+    Data::ServerLink link(server.address, QStringLiteral("Organiser"));
+    ServerTournamentStore store(link);
+    TournamentProgress organiser(&store);
+    organiser.setRandomSource([] { return 0.0; });
+    // The registration in one step of the store, as many single entries would be slow to
+    // set up and are not what is measured.
+    Progress::State registration;
+    for (int i = 0; i < kEntrants; ++i)
+        registration.entrants.append({QStringLiteral("Player %1").arg(i, 4, 10, QLatin1Char('0')),
+                                      QStringLiteral("Stark"), QStringLiteral("0(0)")});
+    store.changeEntrants(registration.entrants);
+    if (organiser.loadStored())
+        organiser.resume();
+    organiser.startRound(QStringLiteral("5"));
+    require(organiser.seats().size() == kEntrants / 2, QStringLiteral("the round was not paired"));
+}
+
+/// The server for the run: a private cluster on the loopback, stopped with the object.
+class PrivateServer
+{
+public:
+    PrivateServer()
+    {
+        m_envFile = QDir(m_dir.path()).filePath(QStringLiteral("server.env"));
+        run(QStringLiteral("start"));
+    }
+    ~PrivateServer() { run(QStringLiteral("stop")); }
+    const QString &envFile() const { return m_envFile; }
+
+private:
+    void run(const QString &action)
+    {
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        script.start(
+            QStringLiteral("bash"),
+            {QStringLiteral(ZUVI_SOURCE_DIR "/tools/test-postgres.sh"), action, m_envFile});
+        require(script.waitForFinished(120000) && script.exitCode() == 0,
+                QStringLiteral("the benchmark's server did not %1").arg(action));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_envFile;
+};
+
+} // namespace
+
+int stationWorker(int index, int count, const char *envFile)
+{
+    qputenv("ZUVI_TEST_SERVER_ENV", envFile);
+    QString problem;
+    const std::optional<Test::TestServer> server = Test::TestServer::find(&problem);
+    if (!server) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 2;
+    }
+    Data::ServerLink link(server->address, QStringLiteral("Desk %1").arg(index + 1));
+    ServerTournamentStore store(link);
+    TournamentProgress model(&store);
+    if (model.loadStored())
+        model.resume();
+    const int tables = int(model.seats().size());
+    int conflicts = 0;
+    QElapsedTimer clock;
+    for (int n = 0; n < tables; ++n) {
+        const int seat = (n + index * tables / count) % tables;
+        QCoreApplication::processEvents();
+        const int row = int(model.openSeats().indexOf(seat));
+        if (row < 0)
+            continue;
+        clock.start();
+        try {
+            model.recordGame(row, kResults.at(seat % kResults.size()), seat % 7, seat % 3);
+            std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e6);
+        } catch (const Data::ServerConflict &) {
+            ++conflicts;
+        }
+    }
+    std::printf("conflicts %d\n", conflicts);
+    return 0;
+}
+
+bool benchStations()
+{
+    PrivateServer cluster;
+    qputenv("ZUVI_TEST_SERVER_ENV", QFile::encodeName(cluster.envFile()));
+    QString problem;
+    const std::optional<Test::TestServer> found = Test::TestServer::find(&problem);
+    require(found.has_value(), problem);
+    const Test::TestServer &server = *found;
+    bool met = true;
+    std::printf("\nShared server (PostgreSQL on the loopback, synchronous_commit on)\n");
+    std::printf("%-30s %-30s %10s %22s %10s %7s %5s\n", "action", "scale", "median ms",
+                "spread ms (min-max)", "floor ms", "ratio", "runs");
+
+    openRound(server);
+    Data::ServerLink link1(server.address, QStringLiteral("Desk 1"));
+    Data::ServerLink link2(server.address, QStringLiteral("Desk 2"));
+    ServerTournamentStore store1(link1);
+    ServerTournamentStore store2(link2);
+    TournamentProgress desk1(&store1);
+    TournamentProgress desk2(&store2);
+    for (TournamentProgress *desk : {&desk1, &desk2}) {
+        if (desk->loadStored())
+            desk->resume();
+    }
+
+    // "Game Over" at desk 1; its floor: the same four statements in one transaction.
+    constexpr int kGames = 200;
+    int next = 0;
+    const Timing gameOver = measure(
+        kGames, {}, [&] { desk1.recordGame(0, kResults.at(next++ % kResults.size()), 3, 1); });
+    Data::ServerLink floorLink(server.address, QStringLiteral("Floor"));
+    const QString first = desk1.seats().constFirst().player1;
+    const QString second = desk1.seats().constFirst().player2;
+    const Timing gameOverFloor = measure(kGames, {}, [&] {
+        Data::ServerTransaction transaction(floorLink);
+        const QString update = QStringLiteral(
+            "UPDATE TournyInfo SET score = (score + ?), power = (power + ?) WHERE name = ?");
+        floorLink.exec(update, {0, 0.0, first});
+        floorLink.exec(update, {0, 0.0, second});
+        floorLink.exec(QStringLiteral("INSERT INTO ZuviGame (Round, Pairing, Seat, Player1, "
+                                      "Player2, Result1, Points1, Power1, Power2, Station) VALUES "
+                                      "(0, 0, 0, ?, ?, 'Full Win', 3, 3, 1, 'Floor') RETURNING Id"),
+                       {first, second});
+        floorLink.exec(QStringLiteral("UPDATE ZuviSeat SET Recorded = Recorded WHERE Seat = ?"),
+                       {0});
+        transaction.commit();
+    });
+    floorLink.exec(QStringLiteral("DELETE FROM ZuviGame WHERE Round = ?"), {0});
+    const bool gameOverMet = gameOver.median <= 10;
+    met = met && gameOverMet;
+    printRow("Game Over (shared server)", "5,000 entrants, durable", gameOver.median, gameOver.min,
+             gameOver.max, gameOverFloor.median, kGames,
+             gameOverMet ? QStringLiteral("target: median within 10 ms")
+                         : QStringLiteral("MISSED: median within 10 ms"));
+
+    // The time until desk 1's result is in desk 2's lists.
+    QList<double> shows;
+    QElapsedTimer clock;
+    for (int i = 0; i < 100; ++i) {
+        const qsizetype open = desk2.openSeats().size();
+        desk1.recordGame(0, QStringLiteral("Full Win"), 1, 0);
+        clock.start();
+        while (desk2.openSeats().size() == open && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        shows.append(double(clock.nsecsElapsed()) / 1e6);
+    }
+    const double showsMedian = Bench::summarise(shows).median;
+    const double showsP99 = percentile(shows, 0.99);
+    const bool showsMet = showsMedian <= 1000 && showsP99 <= 1000;
+    met = met && showsMet;
+    printRow("Result shows at another desk", "5,000 entrants", showsMedian,
+             Bench::summarise(shows).min, Bench::summarise(shows).max, 0, int(shows.size()),
+             QStringLiteral("99th percentile %1 ms; %2")
+                 .arg(showsP99, 0, 'f', 1)
+                 .arg(showsMet ? QStringLiteral("target: both within 1,000 ms")
+                               : QStringLiteral("MISSED: both within 1,000 ms")));
+
+    // A station's resume of the round; its floor: the same tables read straight.
+    const Timing resume = measure(7, {}, [&] {
+        TournamentProgress station(&store2);
+        if (station.loadStored())
+            station.resume();
+        require(station.seats().size() == kEntrants / 2,
+                QStringLiteral("the resume read no round"));
+    });
+    const Timing resumeFloor = measure(7, {}, [&] {
+        for (const char *table : {"ZuviState", "ZuviEntrant", "ZuviEntrantPlayer", "ZuviSeat",
+                                  "ZuviGame", "ZuviMissedGame"}) {
+            QSqlQuery &query =
+                floorLink.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+            while (floorLink.next(query))
+                query.value(0);
+        }
+    });
+    const bool resumeMet = resume.median <= 200;
+    met = met && resumeMet;
+    printRow("Resume mid-round (server)", "5,000 entrants", resume.median, resume.min, resume.max,
+             resumeFloor.median, 7,
+             resumeMet ? QStringLiteral("target: within 200 ms")
+                       : QStringLiteral("MISSED: within 200 ms"));
+
+    // Eight stations record a fresh round at once.
+    openRound(server);
+    QElapsedTimer wall;
+    wall.start();
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < kStations; ++i) {
+        auto worker = std::make_unique<QProcess>();
+        worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        worker->start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("station-worker"), QString::number(i),
+                       QString::number(kStations), cluster.envFile()});
+        workers.push_back(std::move(worker));
+    }
+    QList<double> records;
+    int conflicts = 0;
+    for (const auto &worker : workers) {
+        require(worker->waitForFinished(600000) && worker->exitCode() == 0,
+                QStringLiteral("a station did not finish"));
+        const QList<QByteArray> lines = worker->readAllStandardOutput().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("conflicts "))
+                conflicts += line.mid(10).toInt();
+            else if (!line.isEmpty())
+                records.append(line.toDouble());
+        }
+    }
+    const double seconds = double(wall.elapsed()) / 1000.0;
+    require(records.size() == kEntrants / 2,
+            QStringLiteral("the stations did not record every game once"));
+    printRow("8 stations record a round", "5,000 entrants, 2,500 games",
+             Bench::summarise(records).median, Bench::summarise(records).min,
+             Bench::summarise(records).max, 0, int(records.size()),
+             QStringLiteral("%1 games/s; 99th percentile %2 ms; %3 conflicts refused (reported)")
+                 .arg(double(records.size()) / seconds, 0, 'f', 0)
+                 .arg(percentile(records, 0.99), 0, 'f', 1)
+                 .arg(conflicts));
+    return met;
+}

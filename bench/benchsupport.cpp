@@ -1,6 +1,7 @@
 #include "benchsupport.h"
 
 #include "tournament/sqlitetournamentstore.h"
+#include "tournament/tablereports.h"
 
 #include <QElapsedTimer>
 
@@ -73,7 +74,11 @@ void storeRegistration(const QStringList &names, const QStringList &houses,
         state.entrants.append(
             {names.at(i), houses.at(i % houses.size()), QStringLiteral("0(0)"), true, false});
     // Stored as a new tournament's first step stores it: whatever was stored goes first.
-    SqliteTournamentStore().setOptions(state, true);
+    SqliteTournamentStore().change({"registration stored"}, [&](ProgressTables &tables) {
+        tables.clearProgress();
+        tables.writeEntrants(state.entrants);
+        tables.writeValues(Progress::stateValues(state));
+    });
 }
 
 } // namespace Zuvi::Bench

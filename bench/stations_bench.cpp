@@ -65,7 +65,8 @@ void openRound(const Test::TestServer &server)
     for (int i = 0; i < kEntrants; ++i)
         registration.entrants.append({QStringLiteral("Player %1").arg(i, 4, 10, QLatin1Char('0')),
                                       QStringLiteral("Stark"), QStringLiteral("0(0)")});
-    store.changeEntrants(registration.entrants);
+    store.change({"entrants changed", StoreStep::Check::Pairing, true},
+                 [&](ProgressTables &tables) { tables.writeEntrants(registration.entrants); });
     if (organiser.loadStored())
         organiser.resume();
     organiser.startRound(QStringLiteral("5"));

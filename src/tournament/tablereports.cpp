@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,6 +112,48 @@ QList<std::pair<QString, QVariant>> stateValues(const State &state)
     };
     values += reportStateValues(state);
     return values;
+}
+
+QList<std::pair<QString, QVariant>> clockValues(const State &state)
+{
+    return {{QStringLiteral("clockRunning"), int(state.clockRunning)},
+            {QStringLiteral("clockEnd"), state.clockEndMs},
+            {QStringLiteral("clockLeft"), state.clockLeftSeconds}};
+}
+
+void takeStateValues(State &state, const QHash<QString, QVariant> &values)
+{
+    // A server keeps every value as text, a file as the number it was given: both read
+    // through their text.
+    const auto text = [&](const char *key) { return values.value(QLatin1String(key)).toString(); };
+    const auto whole = [&](const char *key) { return text(key).toLongLong(); };
+    const auto flag = [&](const char *key) { return whole(key) != 0; };
+    state.roundsText = text("rounds");
+    state.roundcounter = qint16(std::clamp<qint64>(whole("roundcounter"), 1, 32767));
+    state.randomFirst = qint16(std::clamp<qint64>(whole("randomFirst"), -32768, 32767));
+    state.started = flag("started");
+    state.startedAtMs = whole("startedAt");
+    state.roundOpen = flag("roundOpen");
+    state.pairingNumber = int(whole("pairing"));
+    state.clockRunning = flag("clockRunning");
+    state.clockEndMs = whole("clockEnd");
+    state.clockLeftSeconds = whole("clockLeft");
+    state.avoidRematches = flag("avoidRematches");
+    state.bigScreenOpen = flag("bigScreenOpen");
+    state.reviewPairings = flag("reviewPairings");
+    state.publishedRound = int(whole("publishedRound"));
+    state.publishedPairing = int(whole("publishedPairing"));
+    state.takeReports = flag("takeReports");
+    state.confirmReports = flag("confirmReports");
+    state.reports = reportBookFromText(text("reports"));
+    state.playerCodes = playerCodesFromText(text("playerCodes"));
+}
+
+State stateFromValues(const QHash<QString, QVariant> &values)
+{
+    State state;
+    takeStateValues(state, values);
+    return state;
 }
 
 QString reportBookText(const ReportBook &book)

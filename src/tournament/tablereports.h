@@ -44,6 +44,16 @@ QList<std::pair<QString, QVariant>> reportStateValues(const State &state);
 /// Every value of a tournament's state as the stores keep them, key by key: its counters,
 /// options and clock, then its reports (reportStateValues()).
 QList<std::pair<QString, QVariant>> stateValues(const State &state);
+/// The clock's own values of a tournament's state (whether it runs, when it runs out, the
+/// time left on a stopped clock): all that a clock's change stores, so that a station never
+/// writes back the rest of a state it read earlier.
+QList<std::pair<QString, QVariant>> clockValues(const State &state);
+/// The inverse of stateValues(): the counters, options, clock and reports of values as a
+/// store read them (whole numbers as numbers or as their text), on top of state's lists.
+/// A value that is missing or not a number reads as a new tournament has it.
+void takeStateValues(State &state, const QHash<QString, QVariant> &values);
+/// A state that has only what values give it (no entrants, seats or games).
+State stateFromValues(const QHash<QString, QVariant> &values);
 
 /// The book as it is stored (JSON), and read back; a damaged text reads as an empty book.
 /// A book kept before personal codes (with a code per table) reads with its reports.

@@ -301,6 +301,9 @@ Q_SIGNALS:
     void reportsChanged();
 
 private:
+    /// True once the state's last round has ended.
+    static bool isOver(const Progress::State &state);
+    static qint64 nowMs();
     void rebuildOpenSeats();
     /// Stores next's reports and takes them over.
     void storeReports(const Progress::State &next);
@@ -323,15 +326,28 @@ private:
     /// of it (dropped, its stored player, whether its name shows).
     QList<Progress::Entrant> entrantsFromStandings(const QList<Progress::StandingsRow> &rows,
                                                    bool showAllNames) const;
+    /// The standings as a change reads them inside its transaction.
+    using StandingsReader = std::function<QList<Progress::StandingsRow>()>;
     /// Pairs the round of next: the draw first (redraw: the first round drawn again), the
     /// standings (read through standings) after. Returns true for a draw, which changes
     /// the entrants.
-    bool pairRound(Progress::State &next, bool redraw,
-                   const TournamentStore::StandingsReader &standings) const;
-    /// For a store's change: where finished is a tournament whose last round has ended,
-    /// what makes its archive from the final standings the store reads (finished must
-    /// outlive the store's call); nothing otherwise.
-    TournamentStore::ArchiveOf archiveIfOver(const Progress::State &finished) const;
+    bool pairRound(Progress::State &next, bool redraw, const StandingsReader &standings) const;
+    /// Pairs next inside a change, with the standings as the change reads them, and writes
+    /// its seats and, where the draw changed them, its entrants.
+    void pairAndWrite(ProgressTables &tables, Progress::State &next, bool redraw) const;
+
+    /// Whether a change may be a new tournament's first step, which replaces the record of
+    /// a finished tournament still stored.
+    enum class Fresh { Keep, ReplaceFinished };
+    /// The one way a change reaches the store: write's reads and writes run as one change,
+    /// stored whole or not at all (a failure throws and nothing in memory has changed; the
+    /// caller takes its next state over only afterwards).
+    void store(const StoreStep &step, const TournamentStore::Write &write,
+               Fresh fresh = Fresh::Keep);
+    /// The options, counters and reports of next stored.
+    void storeOptions(const Progress::State &next, Fresh fresh);
+    /// The clock's values of next stored.
+    void storeClock(const Progress::State &next);
     /// The finished tournament of the state given, with its final standings, as the club's
     /// archive keeps it.
     History::ArchivedTournament

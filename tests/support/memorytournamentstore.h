@@ -1,10 +1,12 @@
 #pragma once
 
 // A tournament store that keeps everything in memory: the model's own tests run over it
-// without a window or a file. It writes as the file's store does (each change all or
-// nothing) and can be told to fail its next change.
+// without a window or a file. Each change runs on a copy of what is stored and is taken
+// over only when it finishes, so that a change writes all or nothing, as the file's store
+// does; it can be told to fail its next change.
 
 #include "data/dberror.h"
+#include "tournament/tablereports.h"
 #include "tournament/tournamentstore.h"
 
 #include <algorithm>
@@ -30,249 +32,182 @@ public:
 
     Progress::State read() override { return stored; }
 
-    QList<Progress::StandingsRow> standings() override
-    {
-        QList<Progress::StandingsRow> sorted = rows;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
-            if (a.score != b.score)
-                return a.score > b.score;
-            if (a.power != b.power)
-                return a.power > b.power;
-            return a.name.toUcs4() < b.name.toUcs4();
-        });
-        return sorted;
-    }
+    QList<Progress::StandingsRow> standings() override { return sorted(rows); }
 
-    void clear() override
-    {
-        begin();
-        stored = Progress::State();
-    }
-
-    void addEntrant(const Progress::State &next, int position, const Progress::Entrant &entrant,
-                    bool intoStandings, bool fresh) override
-    {
-        begin();
-        replaceFinished(next, fresh);
-        if (intoStandings)
-            rows.append({entrant.name, entrant.house, 0, 0, false});
-        if (position < stored.entrants.size())
-            stored.entrants[position] = entrant;
-        else
-            stored.entrants.append(entrant);
-    }
-
-    void changeEntrants(const QList<Progress::Entrant> &entrants) override
-    {
-        begin();
-        stored.entrants = entrants;
-    }
-
-    void setOptions(const Progress::State &next, bool fresh) override
-    {
-        begin();
-        replaceFinished(next, fresh);
-        copyScalars(next);
-    }
-
-    void startRound(Progress::State &next, bool firstStart, bool fresh, const Pairer &pair) override
-    {
-        begin();
-        replaceFinished(next, fresh);
-        if (firstStart) {
-            rows.clear();
-            for (const Progress::Entrant &entrant : next.entrants)
-                rows.append({entrant.name, entrant.house, 0, 0, false});
-            stored.games.clear();
-            stored.missed.clear();
-        }
-        if (pair)
-            pairAndWrite(next, pair);
-        copyScalars(next);
-    }
-
-    void swapSeats(int seatA, const Progress::Seat &a, int seatB, const Progress::Seat &b) override
-    {
-        begin();
-        stored.seats[seatA] = a;
-        stored.seats[seatB] = b;
-    }
-
-    qint64 recordGame(const Progress::Game &game, const Progress::Seat &seat,
-                      const QList<StandingsChange> &changes) override
-    {
-        begin();
-        apply(changes);
-        Progress::Game kept = game;
-        kept.id = ++m_lastId;
-        stored.games.append(kept);
-        stored.seats[game.seat] = seat;
-        return kept.id;
-    }
-
-    void reopenGame(const Progress::Game &game, const Progress::Seat &seat,
-                    const QList<StandingsChange> &changes) override
-    {
-        begin();
-        apply(changes);
-        stored.games.removeIf([&](const Progress::Game &g) { return g.id == game.id; });
-        stored.seats[game.seat] = seat;
-    }
-
-    QList<Progress::Entrant> amendGame(const Progress::Game &game,
-                                       const QList<StandingsChange> &changes,
-                                       const EntrantsOf &entrantsOf,
-                                       const ArchiveOf &archiveOf = {}) override
-    {
-        begin();
-        apply(changes);
-        for (Progress::Game &g : stored.games) {
-            if (g.id == game.id)
-                g = game;
-        }
-        stored.entrants = entrantsOf(standings());
-        rewriteArchive(archiveOf);
-        return stored.entrants;
-    }
-
-    QList<Progress::Entrant> recordMissedGame(Progress::Game &game,
-                                              const Progress::MissedGame &missed,
-                                              const QList<StandingsChange> &changes,
-                                              const EntrantsOf &entrantsOf,
-                                              const ArchiveOf &archiveOf = {}) override
-    {
-        begin();
-        apply(changes);
-        game.id = ++m_lastId;
-        stored.games.append(game);
-        stored.missed.removeIf([&](const Progress::MissedGame &g) {
-            return g.round == missed.round && g.pairing == missed.pairing && g.seat == missed.seat;
-        });
-        stored.entrants = entrantsOf(standings());
-        rewriteArchive(archiveOf);
-        return stored.entrants;
-    }
-
-    /// A finished tournament's result changed: its archive (the last one kept) follows,
-    /// keeping its name and date.
-    void rewriteArchive(const ArchiveOf &archiveOf)
-    {
-        if (!archiveOf || archives.isEmpty())
-            return;
-        if (std::optional<History::ArchivedTournament> archived = archiveOf(standings())) {
-            History::ArchivedTournament &kept = archives.last();
-            kept.entrants = archived->entrants;
-            kept.games = archived->games;
-            kept.rounds = archived->rounds;
-        }
-    }
-
-    QList<Progress::Entrant> endRound(const Progress::State &next,
-                                      const QList<Progress::MissedGame> &missed,
-                                      const EntrantsOf &entrantsOf,
-                                      const ArchiveOf &archiveOf = {}) override
-    {
-        begin();
-        stored.missed.append(missed);
-        stored.entrants = entrantsOf(standings());
-        if (archiveOf) {
-            if (std::optional<History::ArchivedTournament> archived = archiveOf(standings())) {
-                archived->id = archives.size() + 1;
-                archives.append(*archived);
-            }
-        }
-        stored.seats = next.seats;
-        copyScalars(next);
-        roundCopies.append(next.roundcounter - 1);
-        return stored.entrants;
-    }
-
-    void leaveRound(Progress::State &next, const Pairer &pair) override
-    {
-        begin();
-        if (pair)
-            pairAndWrite(next, pair);
-        stored.seats = next.seats;
-        copyScalars(next);
-    }
-
-    void saveClock(const Progress::State &next) override
-    {
-        begin();
-        copyScalars(next);
-    }
-
-    void saveReports(const Progress::State &next) override
-    {
-        begin();
-        stored.takeReports = next.takeReports;
-        stored.confirmReports = next.confirmReports;
-        stored.reports = next.reports;
-        stored.playerCodes = next.playerCodes;
-    }
-
-private:
-    /// Every change starts here: a failure set for it is thrown before anything changes.
-    void begin()
+    void change(const StoreStep &step, const Write &write) override
     {
         if (failNext) {
             const Failure failure = *failNext;
             failNext.reset();
             throw failure;
         }
+        Tables tables(*this);
+        write(tables);
+        stored = std::move(tables.stored);
+        rows = std::move(tables.rows);
+        archives = std::move(tables.archives);
+        m_lastId = tables.lastId;
         ++changes;
+        if (step.copy)
+            roundCopies.append(step.copy->round);
     }
 
-    void apply(const QList<StandingsChange> &changes)
+private:
+    static QList<Progress::StandingsRow> sorted(QList<Progress::StandingsRow> rows)
     {
-        for (const StandingsChange &change : changes) {
-            for (Progress::StandingsRow &row : rows) {
-                if (row.name == change.name) {
-                    row.score += change.points;
-                    row.power += change.power;
+        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+            if (a.score != b.score)
+                return a.score > b.score;
+            if (a.power != b.power)
+                return a.power > b.power;
+            return a.name.toUcs4() < b.name.toUcs4();
+        });
+        return rows;
+    }
+
+    /// The progress tables of one change, over a copy of what is stored.
+    struct Tables final : ProgressTables
+    {
+        explicit Tables(const MemoryTournamentStore &store)
+            : stored(store.stored), rows(store.rows), archives(store.archives),
+              lastId(store.m_lastId)
+        {
+        }
+
+        Progress::State stored;
+        QList<Progress::StandingsRow> rows;
+        QList<History::ArchivedTournament> archives;
+        qint64 lastId;
+
+        QList<Progress::StandingsRow> standings() override { return sorted(rows); }
+        QString value(const QString &key) override
+        {
+            for (const auto &[name, value] : Progress::stateValues(stored)) {
+                if (name == key)
+                    return value.toString();
+            }
+            return QString();
+        }
+        std::optional<Progress::Seat> seat(int seat) override
+        {
+            if (seat < 0 || seat >= stored.seats.size())
+                return std::nullopt;
+            return stored.seats.at(seat);
+        }
+        void clearProgress() override { stored = Progress::State(); }
+        void writeValues(const QList<std::pair<QString, QVariant>> &values) override
+        {
+            // Every value as the stores keep them, the given ones in their place, read back.
+            QHash<QString, QVariant> all;
+            for (const auto &[key, value] : Progress::stateValues(stored))
+                all.insert(key, value);
+            for (const auto &[key, value] : values)
+                all.insert(key, value);
+            Progress::takeStateValues(stored, all);
+        }
+        void writeEntrants(const QList<Progress::Entrant> &entrants) override
+        {
+            // The lists keep the stored players already linked by name.
+            QHash<QString, qint64> links;
+            for (const Progress::Entrant &e : std::as_const(stored.entrants))
+                links.insert(e.name, e.playerId);
+            stored.entrants = entrants;
+            for (Progress::Entrant &e : stored.entrants)
+                e.playerId = e.playerId != 0 ? e.playerId : links.value(e.name);
+        }
+        void writeEntrant(int position, const Progress::Entrant &entrant) override
+        {
+            if (position < stored.entrants.size())
+                stored.entrants[position] = entrant;
+            else
+                stored.entrants.append(entrant);
+        }
+        void writePlayerLinks(const QList<Progress::Entrant> &entrants) override
+        {
+            for (const Progress::Entrant &link : entrants) {
+                for (Progress::Entrant &e : stored.entrants) {
+                    if (e.name == link.name && link.playerId != 0)
+                        e.playerId = link.playerId;
                 }
             }
         }
-    }
-
-    void pairAndWrite(Progress::State &next, const Pairer &pair)
-    {
-        if (pair(next, [this] { return standings(); }))
-            stored.entrants = next.entrants;
-        stored.seats = next.seats;
-    }
-
-    void replaceFinished(const Progress::State &next, bool fresh)
-    {
-        if (!fresh)
-            return;
-        stored = Progress::State();
-        stored.entrants = next.entrants;
-        copyScalars(next);
-    }
-
-    void copyScalars(const Progress::State &next)
-    {
-        stored.roundsText = next.roundsText;
-        stored.roundcounter = next.roundcounter;
-        stored.randomFirst = next.randomFirst;
-        stored.started = next.started;
-        stored.startedAtMs = next.startedAtMs;
-        stored.roundOpen = next.roundOpen;
-        stored.pairingNumber = next.pairingNumber;
-        stored.clockRunning = next.clockRunning;
-        stored.clockEndMs = next.clockEndMs;
-        stored.clockLeftSeconds = next.clockLeftSeconds;
-        stored.avoidRematches = next.avoidRematches;
-        stored.bigScreenOpen = next.bigScreenOpen;
-        stored.reviewPairings = next.reviewPairings;
-        stored.publishedRound = next.publishedRound;
-        stored.publishedPairing = next.publishedPairing;
-        stored.takeReports = next.takeReports;
-        stored.confirmReports = next.confirmReports;
-        stored.reports = next.reports;
-        stored.playerCodes = next.playerCodes;
-    }
+        void startStandings(const QList<Progress::Entrant> &entrants) override
+        {
+            rows.clear();
+            for (const Progress::Entrant &entrant : entrants)
+                rows.append({entrant.name, entrant.house, 0, 0, false});
+            stored.games.clear();
+            stored.missed.clear();
+        }
+        void addToStandings(const Progress::Entrant &entrant) override
+        {
+            rows.append({entrant.name, entrant.house, 0, 0, false});
+        }
+        void changeStandings(const QList<StandingsChange> &changes) override
+        {
+            for (const StandingsChange &change : changes) {
+                for (Progress::StandingsRow &row : rows) {
+                    if (row.name == change.name) {
+                        row.score += change.points;
+                        row.power += change.power;
+                    }
+                }
+            }
+        }
+        void writeSeats(const QList<Progress::Seat> &seats) override { stored.seats = seats; }
+        void writeSeat(int seat, const Progress::Seat &value) override
+        {
+            while (stored.seats.size() <= seat)
+                stored.seats.append(Progress::Seat());
+            stored.seats[seat] = value;
+        }
+        qint64 insertGame(const Progress::Game &game) override
+        {
+            Progress::Game kept = game;
+            kept.id = ++lastId;
+            stored.games.append(kept);
+            return kept.id;
+        }
+        void updateGame(const Progress::Game &game) override
+        {
+            for (Progress::Game &g : stored.games) {
+                if (g.id == game.id)
+                    g = game;
+            }
+        }
+        bool deleteGame(qint64 id) override
+        {
+            return stored.games.removeIf([&](const Progress::Game &g) { return g.id == id; }) > 0;
+        }
+        void insertMissed(const QList<Progress::MissedGame> &games) override
+        {
+            stored.missed.append(games);
+        }
+        bool deleteMissed(const Progress::MissedGame &missed) override
+        {
+            return stored.missed.removeIf([&](const Progress::MissedGame &g) {
+                return g.round == missed.round && g.pairing == missed.pairing &&
+                       g.seat == missed.seat;
+            }) > 0;
+        }
+        void writeArchive(const History::ArchivedTournament &tournament) override
+        {
+            History::ArchivedTournament kept = tournament;
+            kept.id = archives.size() + 1;
+            archives.append(kept);
+        }
+        /// A finished tournament's result changed: its archive (the last one kept) follows,
+        /// keeping its name and date.
+        void rewriteArchive(const History::ArchivedTournament &tournament) override
+        {
+            if (archives.isEmpty())
+                return;
+            History::ArchivedTournament &kept = archives.last();
+            kept.entrants = tournament.entrants;
+            kept.games = tournament.games;
+            kept.rounds = tournament.rounds;
+        }
+    };
 
     qint64 m_lastId = 0;
 };

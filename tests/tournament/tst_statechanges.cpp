@@ -3,6 +3,7 @@
 // recorded elsewhere does not make the lists start again.
 
 #include "tournament/statechanges.h"
+#include "tournament/tablereports.h"
 
 #include <QTest>
 
@@ -60,6 +61,9 @@ class TestStateChanges : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void storedValuesReadBackAsKept_data();
+    void storedValuesReadBackAsKept();
+    void damagedValuesReadAsANewTournament();
     void eachChangeIsToldApart_data();
     void eachChangeIsToldApart();
 };
@@ -114,6 +118,85 @@ void TestStateChanges::eachChangeIsToldApart()
     State after = before;
     change(after);
     QCOMPARE(flagsOf(compareStates(before, after)), flags);
+}
+
+void TestStateChanges::storedValuesReadBackAsKept_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("asText");
+    const std::pair<const char *, Change> states[] = {
+        {"an open round", [](State &) {}},
+        {"a running clock and every option",
+         [](State &s) {
+             s.clockRunning = true;
+             s.clockEndMs = 1'800'000'000'123;
+             s.clockLeftSeconds = 3599;
+             s.avoidRematches = s.bigScreenOpen = s.reviewPairings = true;
+             s.publishedRound = 2;
+             s.publishedPairing = 3;
+             s.startedAtMs = 1'700'000'000'000;
+             s.randomFirst = 1;
+         }},
+        {"reports and personal codes",
+         [](State &s) {
+             s.takeReports = s.confirmReports = true;
+             s.reports.round = 2;
+             s.reports.pairing = 3;
+             Report r;
+             r.table = 2;
+             r.reporter = 2;
+             r.result1 = QStringLiteral("Full Win");
+             r.power1 = 12.5;
+             s.reports.reports.append(r);
+             s.reports.refused.insert(1, 4);
+             s.playerCodes.insert(QStringLiteral("A"), QStringLiteral("ACDEFGHJK"));
+         }},
+        {"the largest counters",
+         [](State &s) {
+             s.roundcounter = 32767;
+             s.pairingNumber = 2'000'000'000;
+             s.roundsText = QStringLiteral(" 12 rounds, l'été ");
+         }},
+    };
+    for (const auto &[name, change] : states) {
+        QTest::addRow("%s, kept as numbers (a file)", name) << change << false;
+        QTest::addRow("%s, kept as text (a server)", name) << change << true;
+    }
+}
+
+void TestStateChanges::storedValuesReadBackAsKept()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, asText);
+    State kept = openRound();
+    change(kept);
+    QHash<QString, QVariant> stored;
+    for (const auto &[key, value] : stateValues(kept))
+        stored.insert(key, asText ? QVariant(value.toString()) : value);
+    const State read = stateFromValues(stored);
+    QCOMPARE(stateValues(read), stateValues(kept));
+    // The lists are not values: they stay as the state had them.
+    State withLists = openRound();
+    takeStateValues(withLists, stored);
+    QCOMPARE(withLists.seats.size(), kept.seats.size());
+    QCOMPARE(withLists.entrants.size(), kept.entrants.size());
+    QCOMPARE(withLists.games.size(), kept.games.size());
+}
+
+void TestStateChanges::damagedValuesReadAsANewTournament()
+{
+    const QHash<QString, QVariant> damaged{{QStringLiteral("roundcounter"), QStringLiteral("abc")},
+                                           {QStringLiteral("pairing"), QVariant()},
+                                           {QStringLiteral("started"), QStringLiteral("yes")},
+                                           {QStringLiteral("reports"), QStringLiteral("{")},
+                                           {QStringLiteral("randomFirst"), 99999}};
+    const State read = stateFromValues(damaged);
+    QCOMPARE(read.roundcounter, qint16(1));
+    QCOMPARE(read.pairingNumber, 0);
+    QVERIFY(!read.started);
+    QVERIFY(read.reports.reports.isEmpty());
+    // Out of a 16-bit counter's range: held at its end, never wrapped to a negative.
+    QCOMPARE(read.randomFirst, qint16(32767));
 }
 
 QTEST_APPLESS_MAIN(TestStateChanges)

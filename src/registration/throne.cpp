@@ -253,7 +253,7 @@ void Throne::buildActions()
     entrantRecord->setShortcutContext(Qt::WidgetShortcut);
     m_tournyPlayers->addAction(entrantRecord);
     connect(entrantRecord, &QAction::triggered, this, guarded([this] {
-                const int index = m_progress->entrantOfRow(Ui::selectedRow(m_tournyPlayers));
+                const int index = entrantAtRow(Ui::selectedRow(m_tournyPlayers));
                 if (index < 0) {
                     Ui::message(this, QStringLiteral("Please select a player"));
                     return;
@@ -406,7 +406,7 @@ void Throne::liftWaits()
 
 QString Throne::selectedEntrantName() const
 {
-    int index = m_progress->entrantOfRow(Ui::selectedRow(m_tournyPlayers));
+    int index = entrantAtRow(Ui::selectedRow(m_tournyPlayers));
     if (index < 0) {
         const int row = Ui::selectedRow(m_playerScores);
         index = row < m_progress->entrants().size() ? row : -1;
@@ -778,7 +778,9 @@ void Throne::removeEntrant()
     }
     // Before the start the entrant goes; after it the entrant is dropped: kept in the
     // standings, greyed in the lists, and paired no more.
-    m_progress->removeEntrant(row);
+    const int index = entrantAtRow(row);
+    if (index >= 0)
+        m_progress->removeEntrantNamed(m_progress->entrants().at(index).name);
     Ui::clearSelection(m_tournyPlayers);
 }
 
@@ -808,7 +810,22 @@ void Throne::reinstate()
         Ui::message(this, QStringLiteral("Please select a player to reinstate"));
         return;
     }
-    m_progress->reinstate(row);
+    const int index = entrantAtRow(row);
+    if (index >= 0)
+        m_progress->reinstate(m_progress->entrants().at(index).name);
+}
+
+int Throne::entrantAtRow(int row) const
+{
+    // The entrant list shows only the entrants whose name it shows.
+    const QList<Progress::Entrant> &entrants = m_progress->entrants();
+    for (int i = 0, shown = 0; i < entrants.size(); ++i) {
+        if (!entrants.at(i).nameShown)
+            continue;
+        if (shown++ == row)
+            return i;
+    }
+    return -1;
 }
 
 void Throne::start()

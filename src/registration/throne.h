@@ -131,6 +131,9 @@ private:
     void addEntrant();
     void removeEntrant();
     void reinstate();
+    /// The entrant (its index in the tournament's entrants) shown at row of the entrant
+    /// list, or -1.
+    int entrantAtRow(int row) const;
     void start();
     void openRoundWindow(bool resumed);
     void openPlayerEditor();

@@ -286,8 +286,8 @@ void RecordedGamesDialog::reopen()
     if (!selected)
         return;
     const Progress::Game game = *selected;
-    if (const std::optional<int> row = m_progress->reopenGame(game.id)) {
-        Q_EMIT reopened(*row, game);
+    if (const std::optional<Progress::GameRef> back = m_progress->reopenGame(game.id)) {
+        Q_EMIT reopened(*back, game);
         accept();
     }
 }

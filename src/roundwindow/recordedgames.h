@@ -31,8 +31,9 @@ public:
     Q_DISABLE_COPY_MOVE(RecordedGamesDialog)
 
 Q_SIGNALS:
-    /// A game of the open round went back to row of the round window's lists.
-    void reopened(int row, const Zuvi::Progress::Game &game);
+    /// A game of the open round (reopened) waits for its result again; game is what it
+    /// had recorded.
+    void reopened(const Zuvi::Progress::GameRef &reopened, const Zuvi::Progress::Game &game);
 
 private:
     void refresh();

@@ -4,6 +4,7 @@
 #include "round/numbertext.h"
 #include "round/pairing.h"
 #include "roundwindow/gameentry.h"
+#include "roundwindow/opengamesmodel.h"
 #include "roundwindow/recordedgames.h"
 #include "round/roundclock.h"
 #include "round/scoring.h"
@@ -14,7 +15,6 @@
 #include "ui/layout.h"
 #include "ui/listutil.h"
 #include "ui/messagebox.h"
-#include "ui/textlistmodel.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -80,8 +80,8 @@ void Tournament::buildControls()
 {
     m_matchList1 = place(new QListView(this), "MatchList1", 60, 60, 2235, 4350);
     m_matchList2 = place(new QListView(this), "MatchList2", 2280, 60, 2295, 4350);
-    m_list1Model = new Ui::TextListModel(this);
-    m_list2Model = new Ui::TextListModel(this);
+    m_list1Model = new OpenGamesModel(m_progress, OpenGamesModel::Side::Player1, this);
+    m_list2Model = new OpenGamesModel(m_progress, OpenGamesModel::Side::Player2, this);
     m_matchList1->setModel(m_list1Model);
     m_matchList2->setModel(m_list2Model);
     Ui::setUpListBox(m_matchList1);
@@ -368,41 +368,8 @@ void Tournament::showPairing(const Progress::PairingChange &change)
     // Removing the selected game would select a neighbour on the way and fill the panel
     // with it: the selection handler stays out of every change of the lists.
     const QSignalBlocker blockSelection(m_matchList1->selectionModel());
-    const QList<Progress::Seat> &seats = m_progress->seats();
-    const QList<int> &open = m_progress->openSeats();
-    using Kind = Progress::PairingChange::Kind;
-    switch (change.kind) {
-    case Kind::Recorded:
-        m_list1Model->removeText(change.row);
-        m_list2Model->removeText(change.row);
-        return;
-    case Kind::Reopened:
-        if (change.row >= 0 && change.row < open.size()) {
-            const Progress::Seat &seat = seats.at(open.at(change.row));
-            m_list1Model->insertText(change.row, seat.player1);
-            m_list2Model->insertText(change.row, seat.player2);
-            return;
-        }
-        break;
-    case Kind::Swapped:
-        for (int row : {change.row, change.otherRow}) {
-            if (row >= 0 && row < open.size())
-                m_list2Model->setText(row, seats.at(open.at(row)).player2);
-        }
-        return;
-    case Kind::Whole:
-        break;
-    }
-    QStringList left;
-    QStringList right;
-    left.reserve(open.size());
-    right.reserve(open.size());
-    for (int seat : open) {
-        left.append(seats.at(seat).player1);
-        right.append(seats.at(seat).player2);
-    }
-    m_list1Model->setTexts(left);
-    m_list2Model->setTexts(right);
+    m_list1Model->follow(change);
+    m_list2Model->follow(change);
 }
 
 void Tournament::moveUp()
@@ -423,18 +390,21 @@ void Tournament::moveDown()
 
 void Tournament::swapOpponents(int row, int otherRow)
 {
-    // The texts change places; the entries and the selection stay where they are.
+    // The names change places; the entries and the selection stay where they are.
+    const Progress::GameRef game = m_list1Model->gameAt(row);
+    const Progress::GameRef other = m_list1Model->gameAt(otherRow);
+    if (game.isNull() || other.isNull())
+        return;
     {
         const QScopedValueRollback own(m_ownStep, true);
-        m_progress->swapOpponents(row, otherRow);
+        m_progress->swapOpponents(game.table, other.table);
     }
-    const QStringList &left = m_list1Model->texts();
-    const QStringList &right = m_list2Model->texts();
-    if (row < left.size() && otherRow < left.size() && row < right.size() &&
-        otherRow < right.size()) {
-        m_announcer->announce(
-            QStringLiteral("Pairing changed: %1 plays %2; %3 plays %4.")
-                .arg(left.at(row), right.at(row), left.at(otherRow), right.at(otherRow)));
+    const int a = m_list1Model->rowOf(game);
+    const int b = m_list1Model->rowOf(other);
+    if (a >= 0 && b >= 0) {
+        m_announcer->announce(QStringLiteral("Pairing changed: %1 plays %2; %3 plays %4.")
+                                  .arg(m_list1Model->name(a), m_list2Model->name(a),
+                                       m_list1Model->name(b), m_list2Model->name(b)));
     }
 
     // The panel's player 2 follows whoever now faces its game.
@@ -454,17 +424,12 @@ void Tournament::selectGame()
 
 Progress::GameRef Tournament::gameOfRow(int row) const
 {
-    const QList<int> &open = m_progress->openSeats();
-    if (row < 0 || row >= open.size())
-        return {};
-    return m_progress->openRoundGame(open.at(row) + 1);
+    return m_list1Model->gameAt(row);
 }
 
 int Tournament::rowOfGame(const Progress::GameRef &game) const
 {
-    if (!m_progress->isOpen(game))
-        return -1;
-    return int(m_progress->openSeats().indexOf(game.table - 1));
+    return m_list1Model->rowOf(game);
 }
 
 void Tournament::showGame(int row)
@@ -665,24 +630,21 @@ void Tournament::showReports()
     const bool current = state.takeReports && Progress::bookIsCurrent(state);
     if (!current && !m_reportsShown)
         return;
-    QStringList notes;
+    QHash<int, QString> notes;
     const QList<int> &open = m_progress->openSeats();
     const QList<Progress::Seat> &seats = m_progress->seats();
     const QHash<int, QList<Progress::Report>> pending =
         current ? Progress::pendingResultsByTable(state.reports)
                 : QHash<int, QList<Progress::Report>>();
     const QStringList asking = current ? m_progress->dropRequests() : QStringList();
-    notes.reserve(open.size());
     for (const int seat : open) {
         const int table = seat + 1;
         const auto reports = pending.constFind(table);
         // Reports refused for a wrong code that named the table: someone tried its players'
         // codes, or a player mistyped one.
         const int refused = current ? state.reports.refused.value(table) : 0;
-        if (reports == pending.cend() && asking.isEmpty() && refused == 0) {
-            notes.append(QString());
+        if (reports == pending.cend() && asking.isEmpty() && refused == 0)
             continue;
-        }
         const Progress::Seat &players = seats.at(seat);
         QStringList said;
         QString note;
@@ -715,7 +677,7 @@ void Tournament::showReports()
                 (note.isEmpty() ? QString() : QStringLiteral(". ")) +
                 (refused == 1 ? QStringLiteral("1 report refused for a wrong code")
                               : QStringLiteral("%1 reports refused for a wrong code").arg(refused));
-        notes.append(note);
+        notes.insert(table, note);
     }
     m_list1Model->setNotes(notes);
     m_list2Model->setNotes(notes);
@@ -781,13 +743,13 @@ void Tournament::undoLastGame()
         return;
     }
     const Progress::Game game = games.last();
-    std::optional<int> row;
+    std::optional<Progress::GameRef> reopened;
     {
         const QScopedValueRollback own(m_ownStep, true);
-        row = m_progress->reopenGame(game.id);
+        reopened = m_progress->reopenGame(game.id);
     }
-    if (row)
-        reopen(*row, game.result1, game.power1, game.power2);
+    if (reopened)
+        reopen(*reopened, game.result1, game.power1, game.power2);
 }
 
 void Tournament::fillPanel(const QString &result1, double power1, double power2)
@@ -802,10 +764,14 @@ void Tournament::fillPanel(const QString &result1, double power1, double power2)
                                                               : Round::powerText(power2));
 }
 
-void Tournament::reopen(int row, const QString &result1, double power1, double power2)
+void Tournament::reopen(const Progress::GameRef &game, const QString &result1, double power1,
+                        double power2)
 {
     // The game is back at its seat, selected, with the panel showing it and what was
     // recorded, ready to be recorded again.
+    const int row = rowOfGame(game);
+    if (row < 0)
+        return;
     m_gameFrame->show();
     Ui::selectRow(m_matchList1, row);
     showGame(row);
@@ -821,8 +787,8 @@ void Tournament::showRecordedGames()
 {
     RecordedGamesDialog dialog(m_progress, this);
     connect(&dialog, &RecordedGamesDialog::reopened, this,
-            [this](int row, const Progress::Game &game) {
-                reopen(row, game.result1, game.power1, game.power2);
+            [this](const Progress::GameRef &reopened, const Progress::Game &game) {
+                reopen(reopened, game.result1, game.power1, game.power2);
             });
     dialog.exec();
 }

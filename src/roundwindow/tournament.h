@@ -17,9 +17,10 @@ namespace Zuvi {
 
 class TournamentProgress;
 
+class OpenGamesModel;
+
 namespace Ui {
 class Announcer;
-class TextListModel;
 } // namespace Ui
 
 /// The round window: one round of the tournament. It shows the open round's pairing in
@@ -97,7 +98,9 @@ private:
     void chooseResult(int index);
     void recordGame();
     void undoLastGame();
-    void reopen(int row, const QString &result1, double power1, double power2);
+    /// Selects the game taken back and shows it in the panel with what was recorded.
+    void reopen(const Progress::GameRef &game, const QString &result1, double power1,
+                double power2);
     /// Fills the panel with a result and powers, as a reopened game or a report shows them.
     void fillPanel(const QString &result1, double power1, double power2);
     /// Marks the rows whose tables have reports (a tool tip with the reports, a tint).
@@ -133,8 +136,10 @@ private:
 
     QListView *m_matchList1 = nullptr;
     QListView *m_matchList2 = nullptr;
-    Ui::TextListModel *m_list1Model = nullptr;
-    Ui::TextListModel *m_list2Model = nullptr;
+    // The games waiting for their results, one side each: they map the lists' rows to
+    // games.
+    OpenGamesModel *m_list1Model = nullptr;
+    OpenGamesModel *m_list2Model = nullptr;
     QPushButton *m_moveUp = nullptr;
     QPushButton *m_moveDown = nullptr;
 

@@ -73,19 +73,19 @@ struct MissedGame
     QString player2; ///< "Bye" for a bye
 };
 
-/// What changed in the open round's lists (row i of both lists is the i-th open seat), so
-/// that a view changes only that.
+/// What changed in the open round's games that wait for their results, by table (1-based),
+/// so that a view changes only that.
 struct PairingChange
 {
     enum class Kind {
         Whole,    ///< a new pairing, the end of the round, a resume: show it all again
-        Recorded, ///< the game at row left the lists
-        Reopened, ///< a game came back at row
-        Swapped,  ///< the opponents at row and otherRow changed places
+        Recorded, ///< the game at table was recorded: it no longer waits
+        Reopened, ///< the game at table waits again (taken back)
+        Swapped,  ///< the second players of table and otherTable changed places
     };
     Kind kind = Kind::Whole;
-    int row = -1;
-    int otherRow = -1;
+    int table = 0;
+    int otherTable = 0;
 };
 
 /// One row of the standings, in standings order.

@@ -169,19 +169,19 @@ void TournamentProgress::reload()
         // Games recorded elsewhere leave the lists row by row, from the bottom, then the
         // games taken back come in, from the top: each signal's row is valid when it is
         // sent.
-        for (int row = int(m_openSeats.size()) - 1; row >= 0; --row) {
-            if (m_state.seats.at(m_openSeats.at(row)).recorded) {
-                m_openSeats.removeAt(row);
-                Q_EMIT pairingChanged({Progress::PairingChange::Kind::Recorded, row});
+        for (int i = int(m_openSeats.size()) - 1; i >= 0; --i) {
+            const int seat = m_openSeats.at(i);
+            if (m_state.seats.at(seat).recorded) {
+                m_openSeats.removeAt(i);
+                Q_EMIT pairingChanged({Progress::PairingChange::Kind::Recorded, seat + 1});
             }
         }
         for (int seat = 0; seat < m_state.seats.size(); ++seat) {
             if (m_state.seats.at(seat).recorded || m_openSeats.contains(seat))
                 continue;
-            const int row = int(std::lower_bound(m_openSeats.begin(), m_openSeats.end(), seat) -
-                                m_openSeats.begin());
-            m_openSeats.insert(row, seat);
-            Q_EMIT pairingChanged({Progress::PairingChange::Kind::Reopened, row});
+            m_openSeats.insert(std::lower_bound(m_openSeats.begin(), m_openSeats.end(), seat),
+                               seat);
+            Q_EMIT pairingChanged({Progress::PairingChange::Kind::Reopened, seat + 1});
         }
     } else {
         rebuildOpenSeats();
@@ -268,26 +268,6 @@ TournamentProgress::AddResult TournamentProgress::addEntrant(const QString &name
     return AddResult::Added;
 }
 
-int TournamentProgress::entrantOfRow(int row) const
-{
-    // Rows of the entrant list count only the entrants whose name it shows.
-    for (int i = 0, shown = 0; i < m_state.entrants.size(); ++i) {
-        if (!m_state.entrants.at(i).nameShown)
-            continue;
-        if (shown++ == row)
-            return i;
-    }
-    return -1;
-}
-
-void TournamentProgress::removeEntrant(int row)
-{
-    const int index = entrantOfRow(row);
-    if (index < 0)
-        return;
-    removeEntrantNamed(m_state.entrants.at(index).name);
-}
-
 QStringList TournamentProgress::playingNames() const
 {
     QStringList names;
@@ -320,14 +300,17 @@ bool TournamentProgress::removeEntrantNamed(const QString &name)
     return true;
 }
 
-void TournamentProgress::reinstate(int row)
+bool TournamentProgress::reinstate(const QString &name)
 {
-    const int index = entrantOfRow(row);
-    if (index < 0 || index >= m_state.entrants.size() || !m_state.entrants.at(index).dropped)
-        return;
-    QList<Entrant> next = m_state.entrants;
-    next[index].dropped = false;
-    replaceEntrants(std::move(next));
+    for (qsizetype i = 0; i < m_state.entrants.size(); ++i) {
+        if (m_state.entrants.at(i).name != name || !m_state.entrants.at(i).dropped)
+            continue;
+        QList<Entrant> next = m_state.entrants;
+        next[i].dropped = false;
+        replaceEntrants(std::move(next));
+        return true;
+    }
+    return false;
 }
 
 void TournamentProgress::replaceEntrants(QList<Entrant> next)
@@ -478,11 +461,6 @@ qsizetype TournamentProgress::gameIndex(qint64 gameId) const
             return i;
     }
     return -1;
-}
-
-int TournamentProgress::seatOfRow(int row) const
-{
-    return row >= 0 && row < m_openSeats.size() ? m_openSeats.at(row) : -1;
 }
 
 } // namespace Zuvi

@@ -52,8 +52,7 @@ public:
     /// True once the last round has ended.
     bool over() const;
 
-    /// The seats of the open round whose game is not yet recorded, in seat order: row i
-    /// of the round window's lists shows seat openSeats()[i].
+    /// The seats (0-based) of the open round whose game is not yet recorded, in seat order.
     const QList<int> &openSeats() const { return m_openSeats; }
     /// The games recorded at the open round's pairing, oldest first.
     QList<Progress::Game> openRoundGames() const;
@@ -112,19 +111,15 @@ public:
     /// Ada (2)"). Nothing when this player has entered already.
     std::optional<QString> entrantNameFor(const QString &displayName, qint64 playerId,
                                           const QString &city) const;
-    /// "Remove From Tournament" on row of the entrant list (rows count the entrants whose
-    /// name is shown). Before the start the entrant goes; after it the entrant is dropped.
-    void removeEntrant(int row);
-    /// The same for the entrant of that name, wherever the lists show it: before the start
-    /// the entrant goes, after it the entrant is dropped. False when no entrant still in
-    /// the tournament has that name (removed or dropped meanwhile).
+    /// "Remove From Tournament" for the entrant of that name, wherever the lists show it:
+    /// before the start the entrant goes, after it the entrant is dropped. False when no
+    /// entrant still in the tournament has that name (removed or dropped meanwhile).
     bool removeEntrantNamed(const QString &name);
     /// The names of the entrants still in the tournament (not dropped), in list order.
     QStringList playingNames() const;
-    /// Brings the dropped entrant at row of the entrant list back into the pairing.
-    void reinstate(int row);
-    /// The entrant shown at row of the entrant list, or -1.
-    int entrantOfRow(int row) const;
+    /// Brings the dropped entrant of that name back into the pairing; false where no
+    /// dropped entrant has that name.
+    bool reinstate(const QString &name);
     void setAvoidRematches(bool on);
     /// Whether the big screen is open, kept with the tournament so that a resume opens it
     /// again.
@@ -161,8 +156,9 @@ public:
     /// Stores the number of rounds, writes the standings at the first start, and pairs
     /// the round (the draw first, the standings after) unless a round is open.
     void startRound(const QString &roundsText);
-    /// Swaps the opponents at rows row and otherRow of the open round's lists.
-    void swapOpponents(int row, int otherRow);
+    /// Swaps the second players of two tables (1-based) of the open round whose games wait
+    /// for their results; nothing where either does not.
+    void swapOpponents(int table, int otherTable);
     /// The game at a table (1-based) of the open round's pairing, as the round window's
     /// panel holds it.
     Progress::GameRef openRoundGame(int table) const
@@ -193,11 +189,11 @@ public:
     /// powers join the standings in one transaction, as an amend changes them.
     void recordMissedGame(const Progress::MissedGame &missed, const QString &result1, double power1,
                           double power2);
-    /// Takes back the open round's last recorded game; returns its row in the lists
-    /// again, or nothing when there is no game to undo.
-    std::optional<int> undoLastGame();
-    /// Takes back one game of the open round's pairing; returns its row again.
-    std::optional<int> reopenGame(qint64 gameId);
+    /// Takes back the open round's last recorded game; returns the game, which waits for
+    /// its result again, or nothing when there is no game to undo.
+    std::optional<Progress::GameRef> undoLastGame();
+    /// Takes back one game of the open round's pairing; returns the game, waiting again.
+    std::optional<Progress::GameRef> reopenGame(qint64 gameId);
     /// Changes a game of an ended round; the standings change by the difference.
     void amendGame(qint64 gameId, const QString &result1, double power1, double power2);
     /// "End Round": the entrant lists show the standings, the counter goes up, a copy of
@@ -317,7 +313,6 @@ private:
     void recordFromReports(int table, const Progress::Report &agreed);
     /// The pending reports of a table lapse (its game was recorded at the desk).
     void settleTable(int table);
-    int seatOfRow(int row) const;
     /// The index of a recorded game in the state, or -1.
     qsizetype gameIndex(qint64 gameId) const;
     /// Stores the entrants as given, then takes them over and announces them.

@@ -225,11 +225,11 @@ bool TournamentProgress::pairRound(State &next, bool redraw, const StandingsRead
     return draw;
 }
 
-void TournamentProgress::swapOpponents(int row, int otherRow)
+void TournamentProgress::swapOpponents(int table, int otherTable)
 {
-    const int seatA = seatOfRow(row);
-    const int seatB = seatOfRow(otherRow);
-    if (seatA < 0 || seatB < 0 || seatA == seatB)
+    const int seatA = table - 1;
+    const int seatB = otherTable - 1;
+    if (!m_openSeats.contains(seatA) || !m_openSeats.contains(seatB) || seatA == seatB)
         return;
     Seat a = m_state.seats.at(seatA);
     Seat b = m_state.seats.at(seatB);
@@ -261,7 +261,7 @@ void TournamentProgress::swapOpponents(int row, int otherRow)
     });
     m_state.seats[seatA] = a;
     m_state.seats[seatB] = b;
-    Q_EMIT pairingChanged({Progress::PairingChange::Kind::Swapped, row, otherRow});
+    Q_EMIT pairingChanged({Progress::PairingChange::Kind::Swapped, table, otherTable});
 }
 
 bool TournamentProgress::isOpen(const Progress::GameRef &game) const
@@ -323,14 +323,14 @@ TournamentProgress::RecordRefusal TournamentProgress::recordGame(const Progress:
     m_state.seats[seatIndex] = seat;
     m_state.games.append(game);
     m_openSeats.removeAt(row);
-    Q_EMIT pairingChanged({Progress::PairingChange::Kind::Recorded, row});
+    Q_EMIT pairingChanged({Progress::PairingChange::Kind::Recorded, ref.table});
     Q_EMIT gamesChanged();
     // Reports of the table still pending lapse: the desk's result stands.
     settleTable(seatIndex + 1);
     return RecordRefusal::None;
 }
 
-std::optional<int> TournamentProgress::undoLastGame()
+std::optional<Progress::GameRef> TournamentProgress::undoLastGame()
 {
     const QList<Game> games = openRoundGames();
     if (games.isEmpty())
@@ -338,7 +338,7 @@ std::optional<int> TournamentProgress::undoLastGame()
     return reopenGame(games.last().id);
 }
 
-std::optional<int> TournamentProgress::reopenGame(qint64 gameId)
+std::optional<Progress::GameRef> TournamentProgress::reopenGame(qint64 gameId)
 {
     const qsizetype at = gameIndex(gameId);
     if (at < 0)
@@ -361,10 +361,9 @@ std::optional<int> TournamentProgress::reopenGame(qint64 gameId)
     m_state.seats[game.seat] = seat;
     m_state.games.removeAt(at);
     rebuildOpenSeats();
-    const int row = int(m_openSeats.indexOf(game.seat));
-    Q_EMIT pairingChanged({Progress::PairingChange::Kind::Reopened, row});
+    Q_EMIT pairingChanged({Progress::PairingChange::Kind::Reopened, game.seat + 1});
     Q_EMIT gamesChanged();
-    return row;
+    return openRoundGame(game.seat + 1);
 }
 
 void TournamentProgress::amendGame(qint64 gameId, const QString &result1, double power1,

@@ -32,7 +32,7 @@ void playToTheLastGame(TournamentProgress &model)
         recordAtRow(model, 0, QStringLiteral("Full Win"), 5, 1);
     model.endRound();
     model.addEntrant(QStringLiteral("Late, Lee"), QStringLiteral("Martell"));
-    model.removeEntrant(3);
+    model.removeEntrantNamed(model.entrants().at(3).name);
     model.startRound(QStringLiteral("2"));
     while (!model.openSeats().isEmpty())
         recordAtRow(model, 0, QStringLiteral("True Draw"), 2, 2);

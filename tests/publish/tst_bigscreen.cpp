@@ -112,7 +112,7 @@ void TestBigScreen::showsPairingsByNameAndFollowsEveryChange()
 
     // Up/Down changes who plays whom: the opponents on the screen change with it.
     const QString before = screen.rowTexts().join(QLatin1Char('\n'));
-    progress.swapOpponents(0, 1);
+    progress.swapOpponents(1, 2);
     QVERIFY(screen.rowTexts().join(QLatin1Char('\n')) != before);
     const Progress::Seat seat = progress.seats().at(progress.openSeats().at(0));
     QVERIFY(screen.rowTexts().contains(QStringLiteral("%1 | %2 | %3")

@@ -45,7 +45,7 @@ void playTournament(TournamentProgress &model)
                                 QStringLiteral("Cohen, \"Dov\""), QStringLiteral("Dunn, Dan")})
         model.addEntrant(name, QStringLiteral("Stark"));
     model.startRound(QStringLiteral("3"));
-    model.swapOpponents(0, 1);
+    model.swapOpponents(1, 2);
     recordAtRow(model, 0, QStringLiteral("Full Win"), 5.25, 2);
     recordAtRow(model, 0, QStringLiteral("Modified Win"), 3, 1e-3);
     QVERIFY(model.undoLastGame());
@@ -58,7 +58,7 @@ void playTournament(TournamentProgress &model)
     const Progress::MissedGame missed = model.missedGames().first();
     model.recordMissedGame(missed, QStringLiteral("Full Win"), 7, 0);
     model.amendGame(model.games().first().id, QStringLiteral("Modified Loss"), 2, 3);
-    model.removeEntrant(1);
+    model.removeEntrantNamed(model.entrants().at(1).name);
     model.startRound(QStringLiteral("3"));
     while (!model.openSeats().isEmpty())
         recordAtRow(model, 0, QStringLiteral("Full Win"), 1, 0);
@@ -191,11 +191,11 @@ void TestServerStore::aResultShowsAtTheOtherStationInPlace()
     QTRY_COMPARE(desk2.model.openSeats().size(), 2);
     QCOMPARE(openGames(desk2.model), openGames(desk1.model));
     QCOMPARE(desk2.model.games().size(), 1);
-    // One row left the lists: the other rows (and a selection on them) stay.
+    // One game left the lists: the other rows (and a selection on them) stay.
     QCOMPARE(pairing.count(), 1);
     const auto change = pairing.first().first().value<Progress::PairingChange>();
     QCOMPARE(change.kind, Progress::PairingChange::Kind::Recorded);
-    QCOMPARE(change.row, 1);
+    QCOMPARE(change.table, 2);
 
     // An undo comes back in place too.
     pairing.clear();
@@ -518,7 +518,7 @@ void TestServerStore::aResultsOnlyStationTakesResultsOnly()
                                            "and the end of a round are done at a full station.");
     const std::function<void()> organisersActs[] = {
         [&] { results.addEntrant(QStringLiteral("G"), QStringLiteral("Stark")); },
-        [&] { results.removeEntrant(0); },
+        [&] { results.removeEntrantNamed(QStringLiteral("A")); },
         [&] { results.startRound(QStringLiteral("2")); },
     };
     for (const auto &act : organisersActs) {
@@ -538,7 +538,8 @@ void TestServerStore::aResultsOnlyStationTakesResultsOnly()
     QVERIFY(results.undoLastGame());
     recordAtRow(results, 0, QStringLiteral("True Draw"), 2, 1);
     try {
-        results.swapOpponents(0, 1);
+        // Table 1's game is recorded.
+        results.swapOpponents(2, 3);
         QFAIL("a results-only station changed the pairing");
     } catch (const Data::ServerError &error) {
         QCOMPARE(error.description(), refusal);

@@ -124,7 +124,7 @@ private Q_SLOTS:
     void recordUndoAndReopenAreExactInverses();
     void gameOverRecordsOnlyTheGameNamed_data();
     void gameOverRecordsOnlyTheGameNamed();
-    void pairingChangesSayWhichRows();
+    void pairingChangesSayWhichTables();
     void endRoundKeepsGamesNotRecordedForLate();
     void amendChangesTheStandingsByTheDifference();
     void resumeTakesOverWhatIsStored();
@@ -209,9 +209,9 @@ void TestTournamentProgress::droppedEntrantIsPairedNoMoreUntilReinstated()
     Fixture f(kFive);
     f.model.startRound(QStringLiteral("3"));
     f.model.endRound();
-    // Between rounds every name shows; row 4 is E.
-    QCOMPARE(f.model.entrantOfRow(4), 4);
-    f.model.removeEntrant(4);
+    // Between rounds every name shows, E last.
+    QCOMPARE(f.model.entrants().at(4).name, QStringLiteral("E"));
+    QVERIFY(f.model.removeEntrantNamed(QStringLiteral("E")));
     QVERIFY(f.model.entrants().at(4).dropped);
     QVERIFY(f.store.stored.entrants.at(4).dropped);
     QCOMPARE(f.model.standings().size(), 5);
@@ -219,8 +219,10 @@ void TestTournamentProgress::droppedEntrantIsPairedNoMoreUntilReinstated()
     f.model.startRound(QStringLiteral("3"));
     QCOMPARE(openGames(f.model), (QStringList{"A-C", "B-D"}));
     f.model.endRound();
-    f.model.reinstate(4);
+    QVERIFY(f.model.reinstate(QStringLiteral("E")));
     QVERIFY(!f.store.stored.entrants.at(4).dropped);
+    // Only a dropped entrant comes back.
+    QVERIFY(!f.model.reinstate(QStringLiteral("E")));
     f.model.startRound(QStringLiteral("3"));
     QCOMPARE(openGames(f.model).size(), 3);
 }
@@ -240,14 +242,18 @@ void TestTournamentProgress::upAndDownSwapOpponentsOnly()
 {
     Fixture f(kFive);
     f.model.startRound(QStringLiteral("3"));
-    f.model.swapOpponents(2, 1);
+    f.model.swapOpponents(3, 2);
     QCOMPARE(openGames(f.model), (QStringList{"A-B", "C-Bye", "E-D"}));
     QCOMPARE(f.store.stored.seats.at(1).player2, QStringLiteral("Bye"));
     QCOMPARE(f.store.stored.seats.at(2).player2, QStringLiteral("D"));
-    // A row that does not exist swaps nothing and writes nothing.
+    // A table that does not exist, or whose game is recorded, swaps nothing and writes
+    // nothing.
     const int changes = f.store.changes;
-    f.model.swapOpponents(2, 3);
-    QCOMPARE(f.store.changes, changes);
+    f.model.swapOpponents(3, 4);
+    recordAtRow(f.model, 0, QStringLiteral("Full Win"), 1, 1);
+    f.model.swapOpponents(1, 2);
+    QCOMPARE(f.store.changes, changes + 1);
+    QCOMPARE(openGames(f.model), (QStringList{"C-Bye", "E-D"}));
 }
 
 void TestTournamentProgress::recordUndoAndReopenAreExactInverses()
@@ -261,18 +267,23 @@ void TestTournamentProgress::recordUndoAndReopenAreExactInverses()
     QCOMPARE(games.count(), 2);
     QCOMPARE(openGames(f.model), (QStringList{"E-Bye"}));
     QCOMPARE(standingsOf(f.store), (QStringList{"C 2 5", "A 2 1", "D 1 2.5", "B 1 1", "E 0 0"}));
-    // Undo brings the last game back at its row; reopen brings any game of the round back.
-    QCOMPARE(f.model.undoLastGame(), std::optional<int>(0));
+    // Undo brings the last game back at its table; reopen brings any game of the round back.
+    std::optional<Progress::GameRef> back = f.model.undoLastGame();
+    QVERIFY(back);
+    QCOMPARE(back->table, 1);
+    QVERIFY(f.model.isOpen(*back));
     QCOMPARE(openGames(f.model), (QStringList{"A-B", "E-Bye"}));
     const qint64 first = f.model.openRoundGames().first().id;
-    QCOMPARE(f.model.reopenGame(first), std::optional<int>(1));
+    back = f.model.reopenGame(first);
+    QVERIFY(back);
+    QCOMPARE(back->table, 2);
     QCOMPARE(openGames(f.model), (QStringList{"A-B", "C-D", "E-Bye"}));
     QCOMPARE(standingsOf(f.store), before);
     QVERIFY(f.store.stored.games.isEmpty());
-    QCOMPARE(f.model.undoLastGame(), std::optional<int>());
+    QVERIFY(!f.model.undoLastGame());
 }
 
-void TestTournamentProgress::pairingChangesSayWhichRows()
+void TestTournamentProgress::pairingChangesSayWhichTables()
 {
     using Change = Progress::PairingChange;
     Fixture f(kFive);
@@ -280,19 +291,19 @@ void TestTournamentProgress::pairingChangesSayWhichRows()
     const auto last = [&] { return spy.takeLast().at(0).value<Change>(); };
     f.model.startRound(QStringLiteral("3"));
     QCOMPARE(last().kind, Change::Kind::Whole);
-    f.model.swapOpponents(1, 2);
+    f.model.swapOpponents(2, 3);
     Change change = last();
     QCOMPARE(change.kind, Change::Kind::Swapped);
-    QCOMPARE(change.row, 1);
-    QCOMPARE(change.otherRow, 2);
+    QCOMPARE(change.table, 2);
+    QCOMPARE(change.otherTable, 3);
     recordAtRow(f.model, 1, QStringLiteral("Full Win"), 1, 1);
     change = last();
     QCOMPARE(change.kind, Change::Kind::Recorded);
-    QCOMPARE(change.row, 1);
+    QCOMPARE(change.table, 2);
     QVERIFY(f.model.undoLastGame());
     change = last();
     QCOMPARE(change.kind, Change::Kind::Reopened);
-    QCOMPARE(change.row, 1);
+    QCOMPARE(change.table, 2);
     QVERIFY(spy.isEmpty());
 }
 
@@ -354,7 +365,9 @@ void TestTournamentProgress::resumeTakesOverWhatIsStored()
     QCOMPARE(openGames(again), (QStringList{"C-D", "E-Bye"}));
     QCOMPARE(again.games().size(), 1);
     // And goes on: the undo reaches the game recorded before.
-    QCOMPARE(again.undoLastGame(), std::optional<int>(0));
+    const std::optional<Progress::GameRef> back = again.undoLastGame();
+    QVERIFY(back);
+    QCOMPARE(back->table, 1);
     QCOMPARE(standingsOf(f.store).first(), QStringLiteral("A 0 0"));
 
     // Nothing stored, nothing offered; a registration is offered as one.
@@ -404,7 +417,7 @@ void TestTournamentProgress::pairingsWaitForPublishingWhenReviewed()
     // The next pairing waits, also through Up/Down and a resume, until it is published.
     f.model.startRound(QStringLiteral("3"));
     QVERIFY(!f.model.pairingPublished());
-    f.model.swapOpponents(0, 1);
+    f.model.swapOpponents(1, 2);
     QVERIFY(!f.model.pairingPublished());
     {
         TournamentProgress again(&f.store);
@@ -461,10 +474,13 @@ void TestTournamentProgress::failedStoreChangesNothing_data()
         m.addEntrant(QStringLiteral("F"), QStringLiteral("X"));
     };
     QTest::newRow("add") << nothing << lateEntrant;
-    QTest::newRow("drop") << lateEntrant << Step([](TournamentProgress &m) { m.removeEntrant(0); });
+    QTest::newRow("drop") << lateEntrant << Step([](TournamentProgress &m) {
+        m.removeEntrantNamed(QStringLiteral("F"));
+    });
     QTest::newRow("option") << nothing
                             << Step([](TournamentProgress &m) { m.setAvoidRematches(true); });
-    QTest::newRow("swap") << nothing << Step([](TournamentProgress &m) { m.swapOpponents(0, 1); });
+    // Table 2's game is recorded first.
+    QTest::newRow("swap") << nothing << Step([](TournamentProgress &m) { m.swapOpponents(1, 3); });
     QTest::newRow("record") << nothing << Step([](TournamentProgress &m) {
         recordAtRow(m, 0, QStringLiteral("Full Win"), 3, 1);
     });
@@ -708,7 +724,7 @@ void TestTournamentProgress::reportsFollowOpponentsWhoChangePlaces()
     QCOMPARE(f.model.takeReport(withCodes(dropOf("B"), f.model)), Outcome::Taken);
     // B and D change places: the results reported were about games that are no more; B's
     // wish to drop goes with B, and no report counts for whoever sits in B's place now.
-    f.model.swapOpponents(0, 1);
+    f.model.swapOpponents(1, 2);
     QCOMPARE(f.model.seats().at(1).player2, QStringLiteral("B"));
     QCOMPARE(f.model.tableReports(1), Progress::TableReports::None);
     QCOMPARE(f.model.tableReports(2), Progress::TableReports::None);

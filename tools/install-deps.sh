@@ -7,9 +7,9 @@ packages=(cmake g++ make clang-format qt6-base-dev libqt6sql6-sqlite libsqlite3-
           libcsv-dev poppler-utils)
 # Importing players: mdbtools' library reads the old Access files, libcsv reads and writes CSV.
 packages+=(mdbtools-dev libcsv-dev)
-# Several stations on one tournament: Qt's PostgreSQL driver, and the server itself, which
-# the tests start as a private cluster of their own.
-packages+=(libqt6sql6-psql postgresql)
+# Several stations on one tournament: Qt's PostgreSQL driver, libpq (asked why a connection
+# failed), and the server itself, which the tests start as a private cluster of their own.
+packages+=(libqt6sql6-psql libpq-dev postgresql)
 # The players' page: Qt's HTTP server (whose CMake files need the WebSockets ones), and a
 # browser that the page's tests run headless.
 packages+=(qt6-httpserver-dev qt6-websockets-dev chromium)

@@ -7,6 +7,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <libpq-fe.h>
+
+#include <vector>
+
 namespace Zuvi::Data {
 
 namespace {
@@ -49,6 +53,43 @@ QString forServer(const QString &sql)
     result += sql.mid(last);
     return result;
 }
+
+} // namespace
+
+ServerError::Cause passwordCause(const ServerAddress &address)
+{
+    const QByteArray host = address.host.toUtf8();
+    const QByteArray port = QByteArray::number(address.port);
+    const QByteArray database = address.database.toUtf8();
+    const QByteArray user = address.user.toUtf8();
+    const QByteArray password = address.password.toUtf8();
+    const QByteArray sslmode = address.sslmode.toUtf8();
+    std::vector<const char *> keys{"host", "port", "dbname", "user", "connect_timeout"};
+    std::vector<const char *> values{host.constData(), port.constData(), database.constData(),
+                                     user.constData(), "5"};
+    if (!address.password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(password.constData());
+    }
+    if (!address.sslmode.isEmpty()) {
+        keys.push_back("sslmode");
+        values.push_back(sslmode.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *connection = PQconnectdbParams(keys.data(), values.data(), 0);
+    ServerError::Cause cause = ServerError::Cause::Other;
+    if (connection && PQstatus(connection) != CONNECTION_OK) {
+        if (PQconnectionNeedsPassword(connection))
+            cause = ServerError::Cause::PasswordNeeded;
+        else if (PQconnectionUsedPassword(connection))
+            cause = ServerError::Cause::PasswordRefused;
+    }
+    PQfinish(connection);
+    return cause;
+}
+
+namespace {
 
 /// True for a failure after which the connection cannot be used any more.
 bool connectionLost(const QSqlError &error, const QSqlDatabase &db)
@@ -192,8 +233,8 @@ void ServerLink::connect()
         const QString reason = reasonOf(db.lastError());
         db.close();
         throw ServerError(
-            0,
-            QStringLiteral("The server %1 cannot be reached: %2").arg(m_address.where(), reason));
+            0, QStringLiteral("The server %1 cannot be reached: %2").arg(m_address.where(), reason),
+            QString(), ServerError::Cause::CannotConnect);
     }
 }
 
@@ -225,9 +266,11 @@ void ServerLink::raise(const QSqlError &error)
                                             "Nothing of this step was stored.")
                                  .arg(m_address.where(), reason));
     }
-    throw ServerError(0, QStringLiteral("The server %1 refused this step: %2. Nothing of it "
-                                        "was stored.")
-                             .arg(m_address.where(), reasonOf(error)));
+    throw ServerError(0,
+                      QStringLiteral("The server %1 refused this step: %2. Nothing of it "
+                                     "was stored.")
+                          .arg(m_address.where(), reasonOf(error)),
+                      error.nativeErrorCode());
 }
 
 QSqlQuery &ServerLink::exec(const QString &sql, const QVariantList &values)

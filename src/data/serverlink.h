@@ -45,7 +45,33 @@ struct ServerAddress
 class ServerError : public Interruption
 {
 public:
-    using Interruption::Interruption;
+    /// What the station can do about it, where the server or libpq said so by code.
+    enum class Cause {
+        Other,
+        /// No connection could be made (passwordCause() tells whether a password would
+        /// help).
+        CannotConnect,
+        /// The server asks for a password and none was given (libpq found none either).
+        PasswordNeeded,
+        /// A password was given and the connection still failed: most often the server did
+        /// not take it.
+        PasswordRefused,
+    };
+    ServerError(int code, QString description, QString sqlState = QString(),
+                Cause cause = Cause::Other)
+        : Interruption(code, std::move(description)), m_sqlState(std::move(sqlState)),
+          m_cause(cause)
+    {
+    }
+
+    /// The server's SQLSTATE for a step it refused ("40001", "23505", …); empty where the
+    /// server did not answer.
+    const QString &sqlState() const { return m_sqlState; }
+    Cause cause() const { return m_cause; }
+
+private:
+    QString m_sqlState;
+    Cause m_cause;
 };
 
 /// Another station changed what this step was about a moment before: the step is not
@@ -53,8 +79,19 @@ public:
 class ServerConflict final : public ServerError
 {
 public:
-    explicit ServerConflict(QString description) : ServerError(0, std::move(description)) {}
+    /// A conflict is a serialization failure in the server's terms.
+    explicit ServerConflict(QString description)
+        : ServerError(0, std::move(description), QStringLiteral("40001"))
+    {
+    }
 };
+
+/// Why a connection to address that could not be made failed, where a password is the
+/// reason: libpq is asked by code (it needed a password and found none, or it used one and
+/// failed), on a connection of its own that is closed at once. Other where a password is
+/// not what stood in the way. It connects again, so it is for a person's question (the
+/// station's start and its dialog), never for the quiet retries.
+ServerError::Cause passwordCause(const ServerAddress &address);
 
 /// The one connection of a station to the shared server. It opens on first use and again
 /// after it was lost; each statement is prepared once per connection. Every failure throws

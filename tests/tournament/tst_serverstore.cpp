@@ -23,7 +23,9 @@
 #include "tournament/tournamentprogress.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Zuvi;
@@ -406,23 +408,37 @@ void TestServerStore::faultsWriteNothingAndTheStationGoesOn()
 
 void TestServerStore::aServerThatCannotBeReachedSaysWhy_data()
 {
+    using Cause = Data::ServerError::Cause;
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("wrong password") << "password"
-                                    << "password authentication failed";
+    // What libpq says, by its flags, of a password (nothing: not checked).
+    QTest::addColumn<std::optional<Cause>>("cause");
+    QTest::newRow("wrong password")
+        << "password"
+        << "password authentication failed" << std::optional(Cause::PasswordRefused);
+    QTest::newRow("no password") << "no password"
+                                 << "no password supplied" << std::optional(Cause::PasswordNeeded);
     QTest::newRow("no such database") << "database"
-                                      << "does not exist";
+                                      << "does not exist" << std::optional<Cause>();
     QTest::newRow("nothing listens") << "port"
-                                     << "Connection refused";
+                                     << "Connection refused" << std::optional(Cause::Other);
 }
 
 void TestServerStore::aServerThatCannotBeReachedSaysWhy()
 {
     QFETCH(QString, change);
     QFETCH(QString, reason);
+    QFETCH(std::optional<Data::ServerError::Cause>, cause);
     Data::ServerAddress address = m_server->address;
+    // libpq finds no password of its own: none in the environment, no password file.
+    QVERIFY(qEnvironmentVariableIsEmpty("PGPASSWORD"));
+    const QTemporaryDir empty;
+    qputenv("PGPASSFILE", empty.filePath(QStringLiteral("no-pgpass")).toLocal8Bit());
+    const auto restore = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
     if (change == QLatin1String("password"))
         address.password = QStringLiteral("not-the-password-0'; DROP TABLE x; --");
+    else if (change == QLatin1String("no password"))
+        address.password.clear();
     else if (change == QLatin1String("database"))
         address.database = QStringLiteral("no_such_database");
     else
@@ -438,7 +454,10 @@ void TestServerStore::aServerThatCannotBeReachedSaysWhy()
                          .arg(address.database)),
                  qPrintable(error.description()));
         QVERIFY2(error.description().contains(reason), qPrintable(error.description()));
-        QVERIFY(!error.description().contains(address.password));
+        QVERIFY(address.password.isEmpty() || !error.description().contains(address.password));
+        QCOMPARE(error.cause(), Data::ServerError::Cause::CannotConnect);
+        if (cause)
+            QCOMPARE(Data::passwordCause(address), *cause);
     }
 }
 

@@ -93,7 +93,16 @@ private:
         int table = 0; ///< the table of a pairing row
     };
 
-    struct Geometry;
+    /// Sizes that follow the window's height, so that the screen reads the same from the
+    /// back of the room at any resolution.
+    struct Geometry
+    {
+        int margin;
+        int bandHeight; ///< the round and the clock
+        int headingHeight;
+        int rowHeight;
+        QRect list;
+    };
     static Geometry geometryFor(const QSize &size);
     /// The part of the list area the rows take: below the column headings where there are.
     QRect rowsArea(const Geometry &g) const;

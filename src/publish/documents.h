@@ -38,6 +38,8 @@ std::optional<QString> nothingToShow(DocumentKind kind, const Snapshot &snapshot
 
 /// The title printed on the document ("Round 3: pairings by name", "Final standings").
 QString documentTitle(DocumentKind kind, const Snapshot &snapshot);
+/// The round as documents name it: "Round 2 of 4", or "Round 2" without a number of rounds.
+QString roundCaption(const Snapshot &snapshot);
 
 /// A column of a tabular document.
 struct TableColumn

@@ -9,10 +9,12 @@ target_sources(zuvi_logic PRIVATE
 )
 
 target_sources(zuvi_lib PRIVATE
+    publish/documentpainter.cpp
     publish/documents.cpp
     publish/historydocuments.cpp
     publish/csvexport.cpp
     publish/bigscreen.cpp
+    publish/bigscreenpaint.cpp
     publish/bigscreenowner.cpp
     publish/exportcommand.cpp
     publish/pagecode.cpp

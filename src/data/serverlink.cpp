@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <utility>
+
 namespace Zuvi::Data {
 
 namespace {
@@ -195,12 +197,26 @@ void ServerLink::connect()
             0,
             QStringLiteral("The server %1 cannot be reached: %2").arg(m_address.where(), reason));
     }
+    // Whoever opened the connection again (the tournament's store, the players, the
+    // archive: they share it), whoever listened on it listens again, and hears once that
+    // it may have missed changes while it was closed.
+    QSqlDriver *driver = db.driver();
+    const QStringList channels = std::exchange(m_channels, {});
+    for (const QString &channel : channels) {
+        if (driver->subscribeToNotification(channel))
+            Q_EMIT driver->notification(channel, QSqlDriver::OtherSource, QVariant());
+    }
 }
 
 void ServerLink::disconnect()
 {
     m_statements.clear();
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    // A connection found lost may already count as closed; its channels are still known.
+    if (const QSqlDriver *driver = db.driver()) {
+        m_channels += driver->subscribedToNotifications();
+        m_channels.removeDuplicates();
+    }
     db.close();
 }
 

@@ -36,11 +36,11 @@ bool wantsPassword(const QString &reason)
 
 } // namespace
 
-StationDialog::StationDialog(QWidget *parent) : QDialog(parent)
+StationDialog::StationDialog(const Station::Choice &current, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("StationDialog"));
     setWindowTitle(QStringLiteral("Connect to a shared tournament"));
-    const StoreChoice remembered = storeChoice().server ? storeChoice() : rememberedStoreChoice();
+    const Station::Choice remembered = current.server ? current : Station::Choice::remembered();
     const Data::ServerAddress address = remembered.server.value_or(Data::ServerAddress{});
 
     m_host = field(this, "ServerHost", address.host);
@@ -82,9 +82,9 @@ StationDialog::StationDialog(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &StationDialog::reject);
 }
 
-StoreChoice StationDialog::choice() const
+Station::Choice StationDialog::choice() const
 {
-    StoreChoice choice;
+    Station::Choice choice;
     Data::ServerAddress address;
     address.host = m_host->text().trimmed();
     address.port = m_port->value();
@@ -102,7 +102,7 @@ StoreChoice StationDialog::choice() const
 
 void StationDialog::accept()
 {
-    const StoreChoice typed = choice();
+    const Station::Choice typed = choice();
     const Data::ServerAddress &address = *typed.server;
     if (address.host.isEmpty() || address.database.isEmpty() || address.user.isEmpty()) {
         Ui::message(this, QStringLiteral("Please enter the server's host, the database and the "
@@ -116,27 +116,33 @@ void StationDialog::accept()
             return;
         }
     }
-    // One connection to check what was typed; the windows then open their own.
-    const StoreChoice before = storeChoice();
-    setStoreChoice(typed);
+    // The station typed, connected: the windows go on over it once it is taken.
+    auto candidate = std::make_unique<Station::Station>(typed);
     try {
-        openChosenStore();
+        candidate->open();
     } catch (const Data::ServerError &error) {
-        setStoreChoice(before);
         Ui::message(this, error.description());
         return;
     }
-    rememberStoreChoice(typed);
+    typed.remember();
+    m_connected = std::move(candidate);
     QDialog::accept();
 }
 
-std::unique_ptr<TournamentStore> openStoreForStation(QWidget *parent)
+std::unique_ptr<Station::Station> StationDialog::takeStation()
+{
+    return std::move(m_connected);
+}
+
+std::unique_ptr<Station::Station> openStation(Station::Choice choice, QWidget *parent)
 {
     for (;;) {
+        auto station = std::make_unique<Station::Station>(choice);
         try {
-            return openChosenStore();
+            station->open();
+            return station;
         } catch (const Data::ServerError &error) {
-            StoreChoice choice = storeChoice();
+            station.reset();
             if (choice.server && wantsPassword(error.description())) {
                 bool given = false;
                 const QString password =
@@ -146,7 +152,6 @@ std::unique_ptr<TournamentStore> openStoreForStation(QWidget *parent)
                                           QLineEdit::Password, QString(), &given);
                 if (given && !password.isEmpty() && password != choice.server->password) {
                     choice.server->password = password;
-                    setStoreChoice(choice);
                     continue;
                 }
             }
@@ -154,7 +159,7 @@ std::unique_ptr<TournamentStore> openStoreForStation(QWidget *parent)
                                      QStringLiteral("\n\nWork on this computer instead?"))) {
                 return nullptr;
             }
-            setStoreChoice({});
+            choice = {};
         }
     }
 }

@@ -9,7 +9,6 @@
 #include "round/scoring.h"
 #include "round/standingspairing.h"
 #include "tournament/statechanges.h"
-#include "tournament/storechoice.h"
 #include "tournament/tournamentstore.h"
 
 #include <QDate>
@@ -69,12 +68,6 @@ qint64 nowMs()
 }
 
 } // namespace
-
-TournamentProgress::TournamentProgress(QObject *parent)
-    : QObject(parent), m_ownStore(openChosenStore()), m_store(m_ownStore.get())
-{
-    m_store->setChangeHandler([this] { Core::runGuarded([this] { reload(); }); });
-}
 
 TournamentProgress::TournamentProgress(TournamentStore *store, QObject *parent)
     : QObject(parent), m_store(store)

@@ -552,7 +552,8 @@ ImportPreview previewImport(PlayerStore &players, const PlayerTable &table, int 
 ImportResult runImport(PlayerStore &players, const PlayerTable &table,
                        const ImportProgress &progress, Repeats repeats)
 {
-    return players.onConnection(
+    // The progress lets the windows answer between two parts of the import's transaction.
+    return players.onConnectionOfItsOwn(
         [&](auto &connection) { return importInto(connection, table, progress, repeats); });
 }
 

@@ -57,8 +57,9 @@ enum class Repeats { Skip, Import };
 /// always is. The comparison with the stored players is made again inside the transaction,
 /// so that players stored since the preview are skipped too. On a shared server two
 /// stations importing at once write one after the other, so that a player of both files is
-/// stored once. Database failures throw Data::DbError (the file) or Data::ServerError (the
-/// server).
+/// stored once, and the import has a connection of its own, so that what the windows do
+/// while its progress is shown is no part of its transaction. Database failures throw Data::DbError
+/// (the file) or Data::ServerError (the server).
 ImportResult runImport(PlayerStore &players, const PlayerTable &table,
                        const ImportProgress &progress = {}, Repeats repeats = Repeats::Skip);
 

@@ -54,6 +54,22 @@ public:
         return work(connection);
     }
 
+    /// Runs work as onConnection() does, but on the server over a connection of its own for
+    /// this step alone: for a write that lets the windows answer while it runs (the import,
+    /// with its progress and its cancel). What the windows do meanwhile (a result from a
+    /// table, another station's change read) goes over the kept link and stays out of this
+    /// step's transaction, which is written all or none.
+    template <typename Work> auto onConnectionOfItsOwn(Work &&work)
+    {
+        if (m_link) {
+            Data::ServerLink own(m_link->address(), m_link->station());
+            Data::ensureServerTables(own);
+            return work(own);
+        }
+        Data::DbConnection connection(m_databaseName);
+        return work(connection);
+    }
+
 private:
     /// A station that is the first on an empty database makes the tables (once per store).
     void makeServerTables();

@@ -12,6 +12,8 @@
 #include "core/errorpath.h"
 #include "data/serverlink.h"
 #include "history/archiveaccess.h"
+#include "players/playerfile.h"
+#include "players/playerimport.h"
 #include "players/playerstore.h"
 #include "registration/stationdialog.h"
 #include "station/station.h"
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void aFilesStationKeepsEverythingOnThisComputer();
     void aServerStationDoesEverythingOverItsOneConnection();
     void aStationHearsTheOthersAgainAfterItsConnectionWasLost();
+    void anImportOnTheServerWritesAllOrNoneWhileTheTournamentMoves();
     void theConnectDialogBuildsAStationOfItsOwn_data();
     void theConnectDialogBuildsAStationOfItsOwn();
 
@@ -226,6 +229,44 @@ void TestStation::aStationHearsTheOthersAgainAfterItsConnectionWasLost()
     QTRY_COMPARE(desk2.model.entrants().size(), 2);
     desk1.model.addEntrant(QStringLiteral("C"), QStringLiteral("Lannister"));
     QTRY_COMPARE(desk2.model.entrants().size(), 3);
+    QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join('\n')));
+}
+
+void TestStation::anImportOnTheServerWritesAllOrNoneWhileTheTournamentMoves()
+{
+    Test::TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
+    Test::TestStation desk2(m_server->address, QStringLiteral("Desk 2"));
+    desk2.join();
+    // More players than the import writes between two reports of its progress.
+    Players::PlayerTable table;
+    for (int i = 0; i < 2500; ++i) {
+        QVariantList values(Players::playerColumns().size());
+        values[Players::kFirstName] = QStringLiteral("First %1").arg(i);
+        values[Players::kLastName] = QStringLiteral("Last %1").arg(i);
+        table.rows.append(values);
+    }
+
+    // While desk 2 imports, its window goes on answering (the progress dialog): a change of
+    // the tournament is made there (a report from a table lands, say); then the organiser
+    // cancels the import.
+    const Players::ImportResult cancelled =
+        Players::runImport(desk2.station.players(), table, [&](qsizetype done, qsizetype) {
+            if (done == 0)
+                return true;
+            desk2.model.addEntrant(QStringLiteral("A"), QStringLiteral("Stark"));
+            return false;
+        });
+    QVERIFY(cancelled.canceled);
+    // The change is stored and reaches the other station; of the import nothing is.
+    QTRY_COMPARE(desk1.model.entrants().size(), 1);
+    Data::ServerLink admin(m_server->address, QStringLiteral("admin"));
+    QSqlQuery &count = admin.exec(QStringLiteral("SELECT count(*) FROM PlayerInfo"));
+    QVERIFY(admin.next(count));
+    QCOMPARE(count.value(0).toInt(), 0);
+    count.finish();
+
+    // Imported again to the end, every player is written.
+    QCOMPARE(Players::runImport(desk2.station.players(), table).imported, 2500);
     QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join('\n')));
 }
 

@@ -18,6 +18,8 @@ inline Zuvi::Station::Choice serverChoice(const Data::ServerAddress &address, co
     return choice;
 }
 
+/// A station on the test server and the model over its store, drawing the first entrant
+/// left each time.
 struct TestStation
 {
     TestStation(const Data::ServerAddress &address, const QString &name)

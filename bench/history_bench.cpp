@@ -89,7 +89,7 @@ bool benchHistory(const QString &dataFolder)
             History::writeArchive(players, weekly(week, 16, 64));
         transaction.commit();
     }
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     const Timing opening = measure(5, {}, [&] {
         HistoryDialog dialog(archive);
         dialog.show();

@@ -13,6 +13,7 @@
 #include "data/schema.h"
 #include "players/playerfile.h"
 #include "players/playerimport.h"
+#include "players/playerstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,8 +133,8 @@ void insertDirectly(const QList<QList<QByteArray>> &rows)
 qsizetype importFile(const QString &file)
 {
     const Players::PlayerTable table = Players::readPlayerFile(file);
-    Data::DbConnection connection(Data::playersDatabase());
-    return Players::runImport(connection, table).imported;
+    Players::PlayerStore players;
+    return Players::runImport(players, table).imported;
 }
 
 void printRow(const char *action, const char *scale, const Timing &app, const Timing &floor)

@@ -10,6 +10,7 @@
 #include "data/schema.h"
 #include "page/pageserver.h"
 #include "publish/bigscreen.h"
+#include "station/station.h"
 #include "publish/documents.h"
 #include "publish/publishactions.h"
 #include "tournament/tournamentprogress.h"
@@ -292,7 +293,8 @@ bool benchPublish(const QString &dataFolder)
         Bench::storeRegistration(entrantNames(kEntrants),
                                  {"Stark", "Lannister", "Greyjoy", "Baratheon"},
                                  QStringLiteral("9"));
-        TournamentProgress progress;
+        Station::Station station;
+        TournamentProgress progress(&station.tournamentStore());
         progress.loadStored();
         progress.resume();
         auto random = std::make_shared<QRandomGenerator>(42);

@@ -18,6 +18,7 @@
 #include "playereditor/playerinfo.h"
 #include "registration/throne.h"
 #include "roundwindow/tournament.h"
+#include "station/station.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/listutil.h"
 #include "ui/messagebox.h"
@@ -493,7 +494,9 @@ void setEntrants(Throne &throne, const QStringList &names)
 // started, every game recorded, every round ended.
 void playTournament(const QList<Player> &entrants, int rounds)
 {
-    auto throne = std::make_unique<Throne>(new TournamentProgress);
+    // This computer's files, as a start-up without a server has them.
+    Station::Station station;
+    auto throne = std::make_unique<Throne>(station);
     throne->show();
     settle();
     auto random = std::make_shared<QRandomGenerator>(99);
@@ -834,6 +837,7 @@ void tournamentActions(Throne &throne, const QStringList &entrantNames)
 // again over what is stored and the answer is Yes.
 void progressActions(std::unique_ptr<Throne> &throne, const QStringList &entrantNames)
 {
+    Station::Station &station = throne->station();
     const int entrants = int(entrantNames.size());
     const QString tournyFile = Data::databaseFile(Data::tournyDatabase());
     const QString playersFile = Data::databaseFile(Data::playersDatabase());
@@ -923,7 +927,7 @@ void progressActions(std::unique_ptr<Throne> &throne, const QStringList &entrant
         },
         [&] {
             Core::runGuarded([&] {
-                throne = std::make_unique<Throne>(new TournamentProgress);
+                throne = std::make_unique<Throne>(station);
                 throne->show();
                 settle();
             });
@@ -1130,6 +1134,8 @@ int main(int argc, char *argv[])
     const QString tournyFile = Data::databaseFile(Data::tournyDatabase());
 
     // 1. Start-up.
+    // This computer's files, as a start-up without a server has them.
+    Station::Station station;
     std::unique_ptr<Throne> throne;
     Row startup{
         QStringLiteral("Start-up"), QStringLiteral("100,000 stored players"), 7, {}, {}, 100};
@@ -1137,20 +1143,20 @@ int main(int argc, char *argv[])
         // In turns with its floor, the names read straight through SQLite.
         Lite db(playersFile);
         sqlite3_stmt *select = db.prepare("Select [first name], [last name] from playerinfo");
-        std::tie(startup.app, startup.floor) = Bench::measureInTurns(
-            startup.reps, {[&] {
-                               throne.reset();
-                               settle();
-                           },
-                           [&] {
-                               Core::runGuarded([&] {
-                                   throne = std::make_unique<Throne>(new TournamentProgress);
-                                   throne->show();
-                                   settle();
-                               });
-                           },
-                           {},
-                           [&] { db.readAll(select); }});
+        std::tie(startup.app, startup.floor) =
+            Bench::measureInTurns(startup.reps, {[&] {
+                                                     throne.reset();
+                                                     settle();
+                                                 },
+                                                 [&] {
+                                                     Core::runGuarded([&] {
+                                                         throne = std::make_unique<Throne>(station);
+                                                         throne->show();
+                                                         settle();
+                                                     });
+                                                 },
+                                                 {},
+                                                 [&] { db.readAll(select); }});
     }
     g_rows.append(startup);
     // "zuvi-bench startup", "round" or "editor" runs that part alone (for a profiler);

@@ -5,7 +5,7 @@
 #include "players/playercommands.h"
 #include "page/servecommand.h"
 #include "publish/exportcommand.h"
-#include "tournament/storechoice.h"
+#include "station/station.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,19 +28,25 @@ const std::vector<CommandLineAction> &commandLineActions()
     //                       QStringLiteral("FILE")),
     //    ActionNeeds::Core, &Zuvi::Something::frobnicateFromCommandLine},
     // The handler gets the parser (its option's value, positionalArguments() for more
-    // values) and returns the exit status.
+    // values) and the station to work on, and returns the exit status.
     static const std::vector<CommandLineAction> actions = {
         {QCommandLineOption(QStringList{QStringLiteral("import-players")},
                             QCoreApplication::translate(
                                 "cmdline", "Import the players of an Access database (.mdb, "
                                            ".accdb) or a CSV file that are not stored yet."),
                             QStringLiteral("FILE")),
-         ActionNeeds::Core, &Zuvi::Players::importPlayersFromCommandLine},
+         ActionNeeds::Core,
+         [](const QCommandLineParser &parser, Station::Station &station) {
+             return Players::importPlayersFromCommandLine(parser, station.players());
+         }},
         {QCommandLineOption(
              QStringList{QStringLiteral("export-players")},
              QCoreApplication::translate("cmdline", "Write every stored player to a CSV file."),
              QStringLiteral("FILE.csv")),
-         ActionNeeds::Core, &Zuvi::Players::exportPlayersFromCommandLine},
+         ActionNeeds::Core,
+         [](const QCommandLineParser &parser, Station::Station &station) {
+             return Players::exportPlayersFromCommandLine(parser, station.players());
+         }},
         {QCommandLineOption(
              QStringList{QStringLiteral("export")},
              QCoreApplication::translate(
@@ -149,13 +155,15 @@ std::unique_ptr<QCoreApplication> makeApplication(ActionNeeds needs, int &argc, 
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
-/// Runs an action's handler; a database failure or any other exception is reported on
-/// stderr and gives exit status 1.
-int runAction(const CommandLineAction &action, const QCommandLineParser &parser)
+/// Runs an action's handler on a station of choice; a database failure or any other
+/// exception is reported on stderr and gives exit status 1.
+int runAction(const CommandLineAction &action, const QCommandLineParser &parser,
+              const Station::Choice &choice)
 {
     const QString name = QCoreApplication::applicationName();
     try {
-        return action.run(parser);
+        Station::Station station(choice);
+        return action.run(parser, station);
     } catch (const Data::DbError &error) {
         printError(name + QStringLiteral(": ") +
                    Core::fatalText(error.code(), error.description()) + QLatin1Char('\n'));
@@ -171,7 +179,7 @@ int runAction(const CommandLineAction &action, const QCommandLineParser &parser)
 
 } // namespace
 
-std::optional<int> runCommandLine(int &argc, char **argv)
+std::optional<int> runCommandLine(int &argc, char **argv, Station::Choice &windowsChoice)
 {
     if (argc <= 1)
         return std::nullopt;
@@ -245,13 +253,13 @@ std::optional<int> runCommandLine(int &argc, char **argv)
     const bool wantsVersion = understood && parser.isSet(version);
     // The server's address is checked before anything starts, and chosen for the run.
     QString serverProblem;
+    Station::Choice choice;
     if (understood && !wantsHelp && !wantsVersion && parser.isSet(server)) {
-        StoreChoice choice;
         choice.server = Data::ServerAddress::fromUrl(parser.value(server), &serverProblem);
         choice.station = parser.value(station);
         choice.resultsOnly = parser.isSet(resultsOnly);
-        if (choice.server)
-            setStoreChoice(std::move(choice));
+        if (!choice.server)
+            choice = {};
     }
     const bool serverOptionAlone =
         understood && !parser.isSet(server) && (parser.isSet(station) || parser.isSet(resultsOnly));
@@ -260,8 +268,10 @@ std::optional<int> runCommandLine(int &argc, char **argv)
         !(chosen && chosen->option.names().constFirst() == QLatin1String("serve-page"));
     if (understood && !wantsHelp && !wantsVersion && !chosen &&
         parser.positionalArguments().isEmpty() && serverProblem.isEmpty() && !serverOptionAlone &&
-        !pageOptionAlone)
+        !pageOptionAlone) {
+        windowsChoice = choice;
         return std::nullopt; // only Qt's options and the server's: the windows start
+    }
 
     const std::unique_ptr<QCoreApplication> application = makeApplication(
         chosen && !wantsHelp && !wantsVersion ? chosen->needs : ActionNeeds::Core, argc, argv);
@@ -290,7 +300,7 @@ std::optional<int> runCommandLine(int &argc, char **argv)
     if (!chosen)
         return usageError(QCoreApplication::translate("cmdline", "Unexpected argument '%1'.")
                               .arg(parser.positionalArguments().constFirst()));
-    return runAction(*chosen, parser);
+    return runAction(*chosen, parser, choice);
 }
 
 } // namespace Zuvi::App

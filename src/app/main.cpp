@@ -4,8 +4,7 @@
 #include "data/schema.h"
 #include "registration/stationdialog.h"
 #include "registration/throne.h"
-#include "tournament/storechoice.h"
-#include "tournament/tournamentprogress.h"
+#include "station/station.h"
 
 #include <QApplication>
 
@@ -21,7 +20,8 @@ int main(int argc, char *argv[])
 
     Zuvi::App::setApplicationIdentity();
     // --help, --version and the actions that work without a window end here.
-    if (const std::optional<int> status = Zuvi::App::runCommandLine(argc, argv))
+    Zuvi::Station::Choice choice;
+    if (const std::optional<int> status = Zuvi::App::runCommandLine(argc, argv, choice))
         return *status;
 
     QApplication app(argc, argv);
@@ -30,26 +30,28 @@ int main(int argc, char *argv[])
 
     // Where the tournament is kept: the server named on the command line, else the one
     // chosen last time (its password asked for again), else the files on this computer.
-    if (!Zuvi::storeChoice().server)
-        Zuvi::setStoreChoice(Zuvi::rememberedStoreChoice());
+    if (!choice.server)
+        choice = Zuvi::Station::Choice::remembered();
 
-    // The store, the tournament model over it, then the windows that show the model. The
-    // registration window takes the model over (it goes with the window); the store
-    // outlives both. A new choice of store ("Connect to a shared tournament…") closes the
-    // windows and opens them again over the new store.
+    // The station (its stores and its kept connection), then the registration window with
+    // the tournament model over the station's store, and the windows it opens. The station
+    // outlives them. A new choice of where the tournament is kept ("Connect to a shared
+    // tournament…", "Work on this computer only") closes the windows, puts the new station
+    // in place of this one, and opens the windows again over it.
+    std::unique_ptr<Zuvi::Station::Station> station;
     for (;;) {
-        std::unique_ptr<Zuvi::TournamentStore> store;
         std::unique_ptr<Zuvi::Throne> throne;
         Zuvi::Core::runGuarded([&] {
             Zuvi::Data::ensureDatabases();
-            store = Zuvi::openStoreForStation(nullptr);
-            if (store)
-                throne = std::make_unique<Zuvi::Throne>(new Zuvi::TournamentProgress(store.get()));
+            if (!station)
+                station = Zuvi::openStation(choice, nullptr);
+            if (station)
+                throne = std::make_unique<Zuvi::Throne>(*station);
         });
         if (Zuvi::Core::isEnding() || !throne)
             return 1;
         bool chosenAgain = false;
-        QObject::connect(throne.get(), &Zuvi::Throne::storeChosen, throne.get(), [&chosenAgain] {
+        QObject::connect(throne.get(), &Zuvi::Throne::stationChosen, throne.get(), [&chosenAgain] {
             chosenAgain = true;
             QCoreApplication::exit(0);
         });
@@ -59,5 +61,9 @@ int main(int argc, char *argv[])
             return 1;
         if (!chosenAgain)
             return status;
+        // The one place where the application's station is replaced.
+        std::unique_ptr<Zuvi::Station::Station> chosen = throne->takeChosenStation();
+        throne.reset();
+        station = std::move(chosen);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include <utility>
 #include <vector>
 
 namespace Zuvi::Data {
@@ -236,12 +237,26 @@ void ServerLink::connect()
             0, QStringLiteral("The server %1 cannot be reached: %2").arg(m_address.where(), reason),
             QString(), ServerError::Cause::CannotConnect);
     }
+    // Whoever opened the connection again (the tournament's store, the players, the
+    // archive: they share it), whoever listened on it listens again, and hears once that
+    // it may have missed changes while it was closed.
+    QSqlDriver *driver = db.driver();
+    const QStringList channels = std::exchange(m_channels, {});
+    for (const QString &channel : channels) {
+        if (driver->subscribeToNotification(channel))
+            Q_EMIT driver->notification(channel, QSqlDriver::OtherSource, QVariant());
+    }
 }
 
 void ServerLink::disconnect()
 {
     m_statements.clear();
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    // A connection found lost may already count as closed; its channels are still known.
+    if (const QSqlDriver *driver = db.driver()) {
+        m_channels += driver->subscribedToNotifications();
+        m_channels.removeDuplicates();
+    }
     db.close();
 }
 

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <optional>
@@ -95,7 +96,8 @@ ServerError::Cause passwordCause(const ServerAddress &address);
 
 /// The one connection of a station to the shared server. It opens on first use and again
 /// after it was lost; each statement is prepared once per connection. Every failure throws
-/// ServerError with the server's message.
+/// ServerError with the server's message. A connection opened again listens again on the
+/// channels it listened on, and notifies each once (as from another session).
 class ServerLink final
 {
 public:
@@ -138,6 +140,8 @@ private:
     QString m_station;
     QString m_name;
     QHash<QString, QSqlQuery> m_statements;
+    /// The channels listened on when the connection was closed, to listen on again.
+    QStringList m_channels;
 };
 
 /// One transaction on the shared server for the length of a scope: BEGIN in the

@@ -11,12 +11,10 @@ namespace Zuvi::History {
 namespace {
 
 /// Runs work on the archive's connection, in one transaction where it writes.
-template <typename Work>
-auto onArchive(const std::optional<Data::ServerAddress> &server, const QString &station,
-               bool writes, Work &&work)
+template <typename Work> auto onArchive(Data::ServerLink *server, bool writes, Work &&work)
 {
     if (server) {
-        Data::ServerLink link(*server, station);
+        Data::ServerLink &link = *server;
         if (!writes)
             return work(link);
         Data::ServerTransaction transaction(link);
@@ -37,29 +35,27 @@ auto onArchive(const std::optional<Data::ServerAddress> &server, const QString &
 
 QList<ArchivedTournament> ArchiveAccess::list(bool details) const
 {
-    return onArchive(m_server, m_station, false,
-                     [&](auto &db) { return readArchives(db, details); });
+    return onArchive(m_link, false, [&](auto &db) { return readArchives(db, details); });
 }
 
 QList<ArchivedGame> ArchiveAccess::games(qint64 id) const
 {
-    return onArchive(m_server, m_station, false,
-                     [&](auto &db) { return readArchiveGames(db, id); });
+    return onArchive(m_link, false, [&](auto &db) { return readArchiveGames(db, id); });
 }
 
 QList<League> ArchiveAccess::leagues() const
 {
-    return onArchive(m_server, m_station, false, [&](auto &db) { return readLeagues(db); });
+    return onArchive(m_link, false, [&](auto &db) { return readLeagues(db); });
 }
 
 qint64 ArchiveAccess::saveLeague(const League &league) const
 {
-    return onArchive(m_server, m_station, true, [&](auto &db) { return writeLeague(db, league); });
+    return onArchive(m_link, true, [&](auto &db) { return writeLeague(db, league); });
 }
 
 void ArchiveAccess::removeLeague(qint64 id) const
 {
-    onArchive(m_server, m_station, true, [&](auto &db) {
+    onArchive(m_link, true, [&](auto &db) {
         deleteLeague(db, id);
         return 0;
     });
@@ -69,13 +65,12 @@ qint64 ArchiveAccess::mergePlayer(qint64 from, qint64 into) const
 {
     if (from == 0 || into == 0 || from == into)
         return 0;
-    return onArchive(m_server, m_station, true,
-                     [&](auto &db) { return mergePlayerHistory(db, from, into); });
+    return onArchive(m_link, true, [&](auto &db) { return mergePlayerHistory(db, from, into); });
 }
 
 void ArchiveAccess::rename(qint64 id, const QString &name) const
 {
-    onArchive(m_server, m_station, true, [&](auto &db) {
+    onArchive(m_link, true, [&](auto &db) {
         renameArchive(db, id, name);
         return 0;
     });
@@ -83,7 +78,7 @@ void ArchiveAccess::rename(qint64 id, const QString &name) const
 
 void ArchiveAccess::remove(qint64 id) const
 {
-    onArchive(m_server, m_station, true, [&](auto &db) {
+    onArchive(m_link, true, [&](auto &db) {
         deleteArchive(db, id);
         return 0;
     });
@@ -91,8 +86,7 @@ void ArchiveAccess::remove(qint64 id) const
 
 qint64 ArchiveAccess::add(const ArchivedTournament &tournament) const
 {
-    return onArchive(m_server, m_station, true,
-                     [&](auto &db) { return writeArchive(db, tournament); });
+    return onArchive(m_link, true, [&](auto &db) { return writeArchive(db, tournament); });
 }
 
 } // namespace Zuvi::History
@@ -109,10 +103,9 @@ QHash<QString, qint64> ArchiveAccess::storedPlayersByName() const
             shared.insert(name);
         ids.insert(name, id);
     };
-    if (m_server) {
-        Data::ServerLink link(*m_server, m_station);
-        QSqlQuery &query = link.exec(Data::Sql::selectServerPlayersWithIds());
-        while (link.next(query))
+    if (m_link) {
+        QSqlQuery &query = m_link->exec(Data::Sql::selectServerPlayersWithIds());
+        while (m_link->next(query))
             take(query.value(0).toString(), query.value(1).toString(), query.value(2).toLongLong());
         query.finish();
     } else {

@@ -4,20 +4,19 @@
 #include "history/archive.h"
 #include "history/league.h"
 
-#include <optional>
-
 namespace Zuvi::History {
 
-/// The club's archive where this run keeps it: the stored players' file, or the shared
-/// server (server set). Each call is one connection and, where it writes, one transaction;
+/// The club's archive where a station keeps it: beside the stored players in players.db,
+/// or on the shared server. On the file each call is one connection; on the server every
+/// call goes over the station's kept link. Each call that writes is one transaction;
 /// failures throw DbError or ServerError.
 class ArchiveAccess
 {
 public:
-    explicit ArchiveAccess(std::optional<Data::ServerAddress> server, QString station = {})
-        : m_server(std::move(server)), m_station(std::move(station))
-    {
-    }
+    /// The archive in players.db on this computer.
+    ArchiveAccess() = default;
+    /// The archive on the shared server, over link, which must outlive every copy.
+    explicit ArchiveAccess(Data::ServerLink &link) : m_link(&link) {}
 
     /// Every archived tournament, newest first, with its entrants; with details, its
     /// games as well.
@@ -43,8 +42,8 @@ public:
     QHash<QString, qint64> storedPlayersByName() const;
 
 private:
-    std::optional<Data::ServerAddress> m_server;
-    QString m_station;
+    /// Null: the file.
+    Data::ServerLink *m_link = nullptr;
 };
 
 } // namespace Zuvi::History

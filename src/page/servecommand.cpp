@@ -3,6 +3,7 @@
 #include "core/errorpath.h"
 #include "data/schema.h"
 #include "page/pageserver.h"
+#include "station/station.h"
 #include "tournament/tournamentprogress.h"
 
 #include <QCommandLineParser>
@@ -26,7 +27,7 @@ extern "C" void stopServing(int)
 
 } // namespace
 
-int serveFromCommandLine(const QCommandLineParser &parser)
+int serveFromCommandLine(const QCommandLineParser &parser, Station::Station &station)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -52,7 +53,7 @@ int serveFromCommandLine(const QCommandLineParser &parser)
     try {
         Data::ensureDatabases();
         // What is stored, as it stands (a finished tournament's standings among it).
-        TournamentProgress progress;
+        TournamentProgress progress(&station.tournamentStore());
         progress.loadStored();
         progress.resume();
         PageServer server(&progress);

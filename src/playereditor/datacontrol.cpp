@@ -144,10 +144,9 @@ void DataControl::setWriteCheck(WriteCheck check)
     m_check = std::move(check);
 }
 
-void DataControl::setServer(std::optional<Data::ServerAddress> server, QString station)
+void DataControl::setServerLink(Data::ServerLink *link)
 {
-    m_server = std::move(server);
-    m_station = std::move(station);
+    m_link = link;
 }
 
 void DataControl::open(const QString &databaseName, const QString &tableName)
@@ -396,8 +395,7 @@ void DataControl::reopen()
     m_inserted = false;
 
     std::unique_ptr<RecordConnection> connection =
-        m_server ? RecordConnection::openServer(*m_server, m_station)
-                 : RecordConnection::openFile(m_databaseName);
+        m_link ? RecordConnection::openServer(*m_link) : RecordConnection::openFile(m_databaseName);
     // The model reports any failure to read the table's columns as a table it cannot
     // find; a statement on the table first reports SQLite's own reason (a damaged file,
     // a lock held elsewhere, a missing table).

@@ -59,9 +59,9 @@ public:
     /// shown in the message box; the control then stays closed and empty, and
     /// refresh() tries again.
     void open(const QString &databaseName, const QString &tableName);
-    /// Keeps the table on the shared server instead of the file databaseName names (the
-    /// station's name goes with the connection); set before open().
-    void setServer(std::optional<Data::ServerAddress> server, QString station);
+    /// Keeps the table on the shared server, over the station's kept link (which must
+    /// outlive the control), instead of the file databaseName names; set before open().
+    void setServerLink(Data::ServerLink *link);
 
     /// The text between the navigation buttons.
     QString caption() const;
@@ -148,8 +148,8 @@ private:
     std::unique_ptr<QDataWidgetMapper> m_mapper;
 
     QString m_databaseName;
-    std::optional<Data::ServerAddress> m_server;
-    QString m_station;
+    /// Null: the file.
+    Data::ServerLink *m_link = nullptr;
     QString m_tableName;
     QList<Binding> m_bindings;
     std::optional<RecordTableModel::Companion> m_companion;

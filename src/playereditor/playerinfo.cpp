@@ -10,7 +10,7 @@
 #include "playereditor/findplayerdialog.h"
 #include "playereditor/recordrefusal.h"
 #include "players/playerfileactions.h"
-#include "tournament/storechoice.h"
+#include "station/station.h"
 #include "ui/accessibility.h"
 #include "ui/fonts.h"
 #include "ui/layout.h"
@@ -82,7 +82,7 @@ QString instructions()
 
 } // namespace
 
-PlayerInfo::PlayerInfo() : QWidget(nullptr)
+PlayerInfo::PlayerInfo(Station::Station &station) : QWidget(nullptr), m_station(station)
 {
     setObjectName(QStringLiteral("PlayerInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -105,7 +105,7 @@ PlayerInfo::PlayerInfo() : QWidget(nullptr)
                             Data::PlayerCountryStore::valueColumn()});
     m_adodc1->setWriteCheck([](QSqlRecord &values) { checkRecord(values); });
     // On a shared tournament the stored players are the server's.
-    m_adodc1->setServer(storeChoice().server, storeChoice().stationName());
+    m_adodc1->setServerLink(m_station.link());
     m_adodc1->open(Data::playersDatabase(), QStringLiteral("PlayerInfo"));
     // Finding a player, and import and export of player files, on the card's context menu
     // with their shortcuts. After an import the records are read anew and the lists of
@@ -142,7 +142,7 @@ PlayerInfo::PlayerInfo() : QWidget(nullptr)
         addAction(action);
     }
     addActions(m_adodc1->navigationActions());
-    addActions(Players::createPlayerFileActions(this, [this] {
+    addActions(Players::createPlayerFileActions(this, m_station.players(), [this] {
         runCommand([this] { m_adodc1->refresh(); });
         Q_EMIT playersChanged();
     }));

@@ -17,6 +17,10 @@ namespace Zuvi {
 class DataControl;
 class FindPlayerDialog;
 
+namespace Station {
+class Station;
+}
+
 /// The player editor: one record of the player table at a time, its boxes laid over a
 /// picture of a paper registration card and bound to the table through the data control
 /// Adodc1. Its buttons add, write, delete and re-read records; closing it says that the
@@ -25,15 +29,17 @@ class FindPlayerDialog;
 /// A record is written only with a first or a last name, and with a typed birthday that is
 /// a date (stored as YYYY-MM-DD); Delete asks first. Country is kept with its record in a
 /// table of its own beside the player table. "Find…" on the context menu finds a player by
-/// name or e-mail.
+/// name or e-mail. The table is the station's stored players: players.db, or on a shared
+/// tournament the server's, over the station's kept link.
 class PlayerInfo final : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// Builds the window and opens the player table; a table that cannot be opened is
-    /// reported and leaves the window open with empty boxes.
-    PlayerInfo();
+    /// Builds the window and opens the station's player table; a table that cannot be
+    /// opened is reported and leaves the window open with empty boxes. The station must
+    /// outlive the window.
+    explicit PlayerInfo(Station::Station &station);
     ~PlayerInfo() override;
     Q_DISABLE_COPY_MOVE(PlayerInfo)
 
@@ -81,6 +87,7 @@ private:
     void cmdDelete();
     void cmdRefresh();
 
+    Station::Station &m_station;
     QPixmap m_card;
 
     DataControl *m_adodc1 = nullptr;

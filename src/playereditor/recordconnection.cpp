@@ -108,11 +108,7 @@ private:
 class ServerConnection final : public RecordConnection
 {
 public:
-    ServerConnection(const Data::ServerAddress &address, const QString &station)
-        : m_link(address, station)
-    {
-        m_link.connect();
-    }
+    explicit ServerConnection(Data::ServerLink &link) : m_link(link) { m_link.connect(); }
 
     QSqlDatabase database() override { return m_link.database(); }
     QString tableName(const QString &name) const override { return name.toLower(); }
@@ -174,7 +170,7 @@ public:
     [[noreturn]] void raise(const QSqlError &error) override { m_link.raise(error); }
 
 private:
-    Data::ServerLink m_link;
+    Data::ServerLink &m_link;
 };
 
 } // namespace
@@ -184,10 +180,9 @@ std::unique_ptr<RecordConnection> RecordConnection::openFile(const QString &data
     return std::make_unique<FileConnection>(databaseName);
 }
 
-std::unique_ptr<RecordConnection> RecordConnection::openServer(const Data::ServerAddress &address,
-                                                               const QString &station)
+std::unique_ptr<RecordConnection> RecordConnection::openServer(Data::ServerLink &link)
 {
-    return std::make_unique<ServerConnection>(address, station);
+    return std::make_unique<ServerConnection>(link);
 }
 
 } // namespace Zuvi

@@ -64,9 +64,8 @@ public:
 
     /// The stored players' file of this computer (databaseName as DbConnection takes it).
     static std::unique_ptr<RecordConnection> openFile(const QString &databaseName);
-    /// The shared server, one connection for as long as the record control lives.
-    static std::unique_ptr<RecordConnection> openServer(const Data::ServerAddress &address,
-                                                        const QString &station);
+    /// The shared server over the station's kept link, which must outlive the connection.
+    static std::unique_ptr<RecordConnection> openServer(Data::ServerLink &link);
 };
 
 /// One transaction on a record connection for the length of a scope.

@@ -6,7 +6,7 @@
 #include "data/schema.h"
 #include "players/playerfile.h"
 #include "players/playerimport.h"
-#include "players/storedplayers.h"
+#include "players/playerstore.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -37,13 +37,13 @@ int runCommand(const QString &doing, QTextStream &err, const std::function<void(
 
 } // namespace
 
-int importPlayersCommand(const QString &file, QTextStream &out, QTextStream &err)
+int importPlayersCommand(PlayerStore &players, const QString &file, QTextStream &out,
+                         QTextStream &err)
 {
     return runCommand(QStringLiteral("players not imported"), err, [&] {
         const PlayerTable table = readPlayerFile(file);
         Data::ensureDatabases();
-        const ImportResult result =
-            onStoredPlayers([&](auto &players) { return runImport(players, table); });
+        const ImportResult result = runImport(players, table);
         out << importSummary(result) << Qt::endl;
         if (!table.ignoredColumns.isEmpty())
             out << QStringLiteral("Columns not imported: %1.")
@@ -52,29 +52,28 @@ int importPlayersCommand(const QString &file, QTextStream &out, QTextStream &err
     });
 }
 
-int exportPlayersCommand(const QString &file, Passwords passwords, QTextStream &out,
-                         QTextStream &err)
+int exportPlayersCommand(PlayerStore &players, const QString &file, Passwords passwords,
+                         QTextStream &out, QTextStream &err)
 {
     return runCommand(QStringLiteral("players not exported"), err, [&] {
         Data::ensureDatabases();
-        const qsizetype count = onStoredPlayers(
-            [&](auto &players) { return exportPlayersCsv(players, file, passwords); });
+        const qsizetype count = exportPlayersCsv(players, file, passwords);
         out << exportSummary(count, file) << Qt::endl;
     });
 }
 
-int importPlayersFromCommandLine(const QCommandLineParser &parser)
+int importPlayersFromCommandLine(const QCommandLineParser &parser, PlayerStore &players)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return importPlayersCommand(parser.value(QStringLiteral("import-players")), out, err);
+    return importPlayersCommand(players, parser.value(QStringLiteral("import-players")), out, err);
 }
 
-int exportPlayersFromCommandLine(const QCommandLineParser &parser)
+int exportPlayersFromCommandLine(const QCommandLineParser &parser, PlayerStore &players)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return exportPlayersCommand(parser.value(QStringLiteral("export-players")),
+    return exportPlayersCommand(players, parser.value(QStringLiteral("export-players")),
                                 parser.isSet(QStringLiteral("with-passwords")) ? Passwords::Included
                                                                                : Passwords::LeftOut,
                                 out, err);

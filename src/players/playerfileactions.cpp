@@ -4,7 +4,7 @@
 #include "players/importpreviewdialog.h"
 #include "players/playerfile.h"
 #include "players/playerimport.h"
-#include "players/storedplayers.h"
+#include "players/playerstore.h"
 #include "ui/messagebox.h"
 
 #include <QAction>
@@ -57,7 +57,7 @@ FileChooser setFileChooser(FileChooser chooser)
     return std::exchange(chooserSlot(), std::move(chooser));
 }
 
-void importPlayers(QWidget *parent, const std::function<void()> &afterImport)
+void importPlayers(QWidget *parent, PlayerStore &players, const std::function<void()> &afterImport)
 {
     const QString file = chooseFile(parent, FileChoice::Import);
     if (file.isEmpty())
@@ -67,7 +67,7 @@ void importPlayers(QWidget *parent, const std::function<void()> &afterImport)
     try {
         const BusyCursor busy;
         table = readPlayerFile(file);
-        preview = onStoredPlayers([&](auto &players) { return previewImport(players, table); });
+        preview = previewImport(players, table);
     } catch (const FileError &error) {
         Ui::message(parent,
                     QStringLiteral("The players cannot be imported from %1").arg(error.text()));
@@ -89,16 +89,14 @@ void importPlayers(QWidget *parent, const std::function<void()> &afterImport)
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     ImportResult result;
-    result = onStoredPlayers([&](auto &players) {
-        return runImport(
-            players, table,
-            [&](qsizetype done, qsizetype total) {
-                progress.setMaximum(int(total));
-                progress.setValue(int(done));
-                return !progress.wasCanceled();
-            },
-            repeats);
-    });
+    result = runImport(
+        players, table,
+        [&](qsizetype done, qsizetype total) {
+            progress.setMaximum(int(total));
+            progress.setValue(int(done));
+            return !progress.wasCanceled();
+        },
+        repeats);
     progress.close();
     if (result.canceled) {
         Ui::message(parent, QStringLiteral("The import was cancelled: no player was imported."));
@@ -109,7 +107,7 @@ void importPlayers(QWidget *parent, const std::function<void()> &afterImport)
         afterImport();
 }
 
-void exportPlayers(QWidget *parent)
+void exportPlayers(QWidget *parent, PlayerStore &players)
 {
     const QString file = chooseFile(parent, FileChoice::Export);
     if (file.isEmpty())
@@ -127,8 +125,7 @@ void exportPlayers(QWidget *parent)
     qsizetype count = 0;
     try {
         const BusyCursor busy;
-        count = onStoredPlayers(
-            [&](auto &players) { return exportPlayersCsv(players, file, passwords); });
+        count = exportPlayersCsv(players, file, passwords);
     } catch (const FileError &error) {
         Ui::message(parent,
                     QStringLiteral("The players cannot be exported to %1").arg(error.text()));
@@ -137,7 +134,8 @@ void exportPlayers(QWidget *parent)
     Ui::message(parent, exportSummary(count, file));
 }
 
-QList<QAction *> createPlayerFileActions(QWidget *parent, std::function<void()> afterImport)
+QList<QAction *> createPlayerFileActions(QWidget *parent, PlayerStore &players,
+                                         std::function<void()> afterImport)
 {
     auto *import = new QAction(QStringLiteral("&Import players…"), parent);
     import->setObjectName(QStringLiteral("ImportPlayers"));
@@ -145,8 +143,8 @@ QList<QAction *> createPlayerFileActions(QWidget *parent, std::function<void()> 
     import->setShortcutContext(Qt::WindowShortcut);
     QPointer<QWidget> owner(parent);
     QObject::connect(import, &QAction::triggered, parent,
-                     Core::guarded([owner, afterImport = std::move(afterImport)] {
-                         importPlayers(owner, afterImport);
+                     Core::guarded([owner, &players, afterImport = std::move(afterImport)] {
+                         importPlayers(owner, players, afterImport);
                      }));
 
     auto *exportAction = new QAction(QStringLiteral("&Export players…"), parent);
@@ -154,7 +152,7 @@ QList<QAction *> createPlayerFileActions(QWidget *parent, std::function<void()> 
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
     exportAction->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(exportAction, &QAction::triggered, parent,
-                     Core::guarded([owner] { exportPlayers(owner); }));
+                     Core::guarded([owner, &players] { exportPlayers(owner, players); }));
     return {import, exportAction};
 }
 

@@ -5,6 +5,7 @@
 #include "data/dberror.h"
 #include "data/playercountrystore.h"
 #include "data/serverlink.h"
+#include "players/playerstore.h"
 
 #include <QHash>
 #include <QSaveFile>
@@ -381,20 +382,9 @@ QList<qsizetype> rowsToWrite(const StoredKeys &stored, const PlayerTable &table,
     return fresh;
 }
 
-} // namespace
-
-ImportPreview previewImport(Data::DbConnection &players, const PlayerTable &table, int firstRows)
-{
-    return previewAgainst(storedKeys(players), table, firstRows);
-}
-
-ImportPreview previewImport(Data::ServerLink &players, const PlayerTable &table, int firstRows)
-{
-    return previewAgainst(storedKeys(players), table, firstRows);
-}
-
-ImportResult runImport(Data::DbConnection &players, const PlayerTable &table,
-                       const ImportProgress &progress, Repeats repeats)
+// The import into players.db: the new players straight through SQLite, in one transaction.
+ImportResult importInto(Data::DbConnection &players, const PlayerTable &table,
+                        const ImportProgress &progress, Repeats repeats)
 {
     Data::Transaction transaction(players);
     ImportResult result;
@@ -431,7 +421,7 @@ ImportResult runImport(Data::DbConnection &players, const PlayerTable &table,
     return result;
 }
 
-qsizetype exportPlayersCsv(Data::DbConnection &players, const QString &file, Passwords passwords)
+qsizetype exportFrom(Data::DbConnection &players, const QString &file, Passwords passwords)
 {
     const bool leaveOut = passwords == Passwords::LeftOut;
     PlayersCsv csv(file);
@@ -463,8 +453,11 @@ qsizetype exportPlayersCsv(Data::DbConnection &players, const QString &file, Pas
     return csv.commit();
 }
 
-ImportResult runImport(Data::ServerLink &players, const PlayerTable &table,
-                       const ImportProgress &progress, Repeats repeats)
+// The import into the shared server's players, in one of its transactions. Two stations
+// importing at once write one after the other, so that a player of both files is stored
+// once.
+ImportResult importInto(Data::ServerLink &players, const PlayerTable &table,
+                        const ImportProgress &progress, Repeats repeats)
 {
     Data::ServerTransaction transaction(players);
     // One import at a time: two stations importing the same file store it once.
@@ -523,7 +516,7 @@ ImportResult runImport(Data::ServerLink &players, const PlayerTable &table,
     return result;
 }
 
-qsizetype exportPlayersCsv(Data::ServerLink &players, const QString &file, Passwords passwords)
+qsizetype exportFrom(Data::ServerLink &players, const QString &file, Passwords passwords)
 {
     const bool leaveOut = passwords == Passwords::LeftOut;
     PlayersCsv csv(file);
@@ -546,6 +539,28 @@ qsizetype exportPlayersCsv(Data::ServerLink &players, const QString &file, Passw
     }
     query.finish();
     return csv.commit();
+}
+
+} // namespace
+
+ImportPreview previewImport(PlayerStore &players, const PlayerTable &table, int firstRows)
+{
+    return players.onConnection(
+        [&](auto &connection) { return previewAgainst(storedKeys(connection), table, firstRows); });
+}
+
+ImportResult runImport(PlayerStore &players, const PlayerTable &table,
+                       const ImportProgress &progress, Repeats repeats)
+{
+    // The progress lets the windows answer between two parts of the import's transaction.
+    return players.onConnectionOfItsOwn(
+        [&](auto &connection) { return importInto(connection, table, progress, repeats); });
+}
+
+qsizetype exportPlayersCsv(PlayerStore &players, const QString &file, Passwords passwords)
+{
+    return players.onConnection(
+        [&](auto &connection) { return exportFrom(connection, file, passwords); });
 }
 
 QString playerCount(qsizetype count)

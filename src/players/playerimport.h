@@ -4,12 +4,9 @@
 
 #include <functional>
 
-namespace Zuvi::Data {
-class DbConnection;
-class ServerLink;
-} // namespace Zuvi::Data
-
 namespace Zuvi::Players {
+
+class PlayerStore;
 
 /// What an import will do, worked out before anything is written.
 struct ImportPreview
@@ -31,11 +28,7 @@ struct ImportPreview
 };
 
 /// Compares the players of a file with the stored ones; reads only.
-ImportPreview previewImport(Data::DbConnection &players, const PlayerTable &table,
-                            int firstRows = 20);
-/// The same against the stored players of the shared server.
-ImportPreview previewImport(Data::ServerLink &players, const PlayerTable &table,
-                            int firstRows = 20);
+ImportPreview previewImport(PlayerStore &players, const PlayerTable &table, int firstRows = 20);
 
 /// What an import did.
 struct ImportResult
@@ -62,14 +55,12 @@ enum class Repeats { Skip, Import };
 /// transaction: all of them or, when progress cancels or a write fails, none. A row that
 /// repeats an earlier row of the file is written only when asked for; the earlier row
 /// always is. The comparison with the stored players is made again inside the transaction,
-/// so that players stored since the preview are skipped too. Database failures throw
-/// Data::DbError.
-ImportResult runImport(Data::DbConnection &players, const PlayerTable &table,
-                       const ImportProgress &progress = {}, Repeats repeats = Repeats::Skip);
-/// The same on the shared server (in one of its transactions; failures throw
-/// Data::ServerError). Two stations importing at once write one after the other, so that
-/// a player of both files is stored once.
-ImportResult runImport(Data::ServerLink &players, const PlayerTable &table,
+/// so that players stored since the preview are skipped too. On a shared server two
+/// stations importing at once write one after the other, so that a player of both files is
+/// stored once, and the import has a connection of its own, so that what the windows do
+/// while its progress is shown is no part of its transaction. Database failures throw Data::DbError
+/// (the file) or Data::ServerError (the server).
+ImportResult runImport(PlayerStore &players, const PlayerTable &table,
                        const ImportProgress &progress = {}, Repeats repeats = Repeats::Skip);
 
 /// Whether an export writes the players' passwords: left out unless the organiser asks.
@@ -80,11 +71,9 @@ enum class Passwords { LeftOut, Included };
 /// reading the file back gives the same values. The "Password" column stays in its place but
 /// is empty (as NULL) unless passwords are included. The file is readable and writable by
 /// its owner only (mode 0600) and is replaced only when all of it is written. Returns the
-/// number of players. Throws FileError when the file cannot be written, Data::DbError for
-/// the database.
-qsizetype exportPlayersCsv(Data::DbConnection &players, const QString &file, Passwords passwords);
-/// The same for the stored players of the shared server.
-qsizetype exportPlayersCsv(Data::ServerLink &players, const QString &file, Passwords passwords);
+/// number of players. Throws FileError when the file cannot be written, Data::DbError or
+/// Data::ServerError for the database.
+qsizetype exportPlayersCsv(PlayerStore &players, const QString &file, Passwords passwords);
 
 /// "1 player" or "N players", as the import and export report counts.
 QString playerCount(qsizetype count);

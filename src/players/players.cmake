@@ -7,6 +7,7 @@ target_sources(zuvi_model PRIVATE
     players/playercommands.cpp
     players/playerfile.cpp
     players/playerimport.cpp
+    players/playerstore.cpp
 )
 target_sources(zuvi_lib PRIVATE
     players/importpreviewdialog.cpp

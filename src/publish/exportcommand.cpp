@@ -7,7 +7,7 @@
 #include "history/league.h"
 #include "publish/historydocuments.h"
 #include "publish/csvexport.h"
-#include "tournament/storechoice.h"
+#include "station/station.h"
 #include "tournament/tournamentprogress.h"
 
 #include <QCommandLineParser>
@@ -68,14 +68,14 @@ struct ArchiveWriting
     std::optional<TableDocument> document;
 };
 using ArchiveRows = std::optional<ArchiveWriting>;
-int writeFromArchive(const QString &file, const QString &failed, QTextStream &out, QTextStream &err,
+int writeFromArchive(const History::ArchiveAccess &archive, const QString &file,
+                     const QString &failed, QTextStream &out, QTextStream &err,
                      const std::function<ArchiveRows(const History::ArchiveAccess &)> &make)
 {
     QString cause;
     try {
         Data::ensureDatabases();
-        const ArchiveRows made =
-            make(History::ArchiveAccess(storeChoice().server, storeChoice().stationName()));
+        const ArchiveRows made = make(archive);
         if (!made)
             return 1;
         const bool pdf = file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
@@ -95,7 +95,8 @@ int writeFromArchive(const QString &file, const QString &failed, QTextStream &ou
 }
 
 /// --export history FILE.csv: every archived tournament, one row per tournament and player.
-int exportHistory(const QStringList &files, QTextStream &out, QTextStream &err)
+int exportHistory(const History::ArchiveAccess &archive, const QStringList &files, QTextStream &out,
+                  QTextStream &err)
 {
     if (files.size() != 1 ||
         !files.constFirst().endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
@@ -103,7 +104,7 @@ int exportHistory(const QStringList &files, QTextStream &out, QTextStream &err)
         return 2;
     }
     return writeFromArchive(
-        files.constFirst(), QStringLiteral("History"), out, err,
+        archive, files.constFirst(), QStringLiteral("History"), out, err,
         [](const History::ArchiveAccess &archive) -> ArchiveRows {
             const QList<History::ArchivedTournament> tournaments = archive.list();
             return ArchiveWriting{
@@ -114,7 +115,8 @@ int exportHistory(const QStringList &files, QTextStream &out, QTextStream &err)
 }
 
 /// --export league NAME FILE.pdf|FILE.csv: the table of a league kept in the history.
-int exportLeague(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int exportLeague(const History::ArchiveAccess &archive, const QStringList &arguments,
+                 QTextStream &out, QTextStream &err)
 {
     if (arguments.size() != 2 ||
         (!arguments.at(1).endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
@@ -126,7 +128,7 @@ int exportLeague(const QStringList &arguments, QTextStream &out, QTextStream &er
     }
     const QString &name = arguments.at(0);
     return writeFromArchive(
-        arguments.at(1), QStringLiteral("League"), out, err,
+        archive, arguments.at(1), QStringLiteral("League"), out, err,
         [&](const History::ArchiveAccess &archive) -> ArchiveRows {
             const QList<History::League> leagues = archive.leagues();
             const auto found =
@@ -154,13 +156,13 @@ int exportLeague(const QStringList &arguments, QTextStream &out, QTextStream &er
 
 } // namespace
 
-int exportCommand(const QString &document, const QStringList &files, QTextStream &out,
-                  QTextStream &err)
+int exportCommand(Station::Station &station, const QString &document, const QStringList &files,
+                  QTextStream &out, QTextStream &err)
 {
     if (document == QLatin1String("history"))
-        return exportHistory(files, out, err);
+        return exportHistory(station.archive(), files, out, err);
     if (document == QLatin1String("league"))
-        return exportLeague(files, out, err);
+        return exportLeague(station.archive(), files, out, err);
     const std::optional<DocumentKind> kind = documentFromName(document);
     if (!kind) {
         err << QStringLiteral("zuvi: --export takes one of %1, not '%2'.")
@@ -180,7 +182,7 @@ int exportCommand(const QString &document, const QStringList &files, QTextStream
     try {
         Data::ensureDatabases();
         Data::upgradeTournyDatabase();
-        TournamentProgress progress;
+        TournamentProgress progress(&station.tournamentStore());
         progress.loadStored();
         progress.resume();
         const Snapshot snapshot = takeSnapshot(progress);
@@ -199,12 +201,12 @@ int exportCommand(const QString &document, const QStringList &files, QTextStream
     return 1;
 }
 
-int exportFromCommandLine(const QCommandLineParser &parser)
+int exportFromCommandLine(const QCommandLineParser &parser, Station::Station &station)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return exportCommand(parser.value(QStringLiteral("export")), parser.positionalArguments(), out,
-                         err);
+    return exportCommand(station, parser.value(QStringLiteral("export")),
+                         parser.positionalArguments(), out, err);
 }
 
 } // namespace Zuvi::Publish

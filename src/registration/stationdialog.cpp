@@ -26,21 +26,27 @@ QLineEdit *field(QWidget *parent, const char *name, const QString &text = QStrin
     return edit;
 }
 
-/// True where the server refused the connection for want of the right password.
-bool wantsPassword(const QString &reason)
+/// Why a password is asked for where a connection to address failed (libpq says by code
+/// whether it needed one or used one), or nothing where a password is not what stood in the
+/// way.
+std::optional<Data::ServerError::Cause> passwordWanted(const Data::ServerError &error,
+                                                       const Data::ServerAddress &address)
 {
-    return reason.contains(QLatin1String("password authentication failed")) ||
-           reason.contains(QLatin1String("no password supplied")) ||
-           reason.contains(QLatin1String("fe_sendauth"));
+    if (error.cause() != Data::ServerError::Cause::CannotConnect)
+        return std::nullopt;
+    const Data::ServerError::Cause cause = Data::passwordCause(address);
+    if (cause == Data::ServerError::Cause::Other)
+        return std::nullopt;
+    return cause;
 }
 
 } // namespace
 
-StationDialog::StationDialog(QWidget *parent) : QDialog(parent)
+StationDialog::StationDialog(const Station::Choice &current, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("StationDialog"));
     setWindowTitle(QStringLiteral("Connect to a shared tournament"));
-    const StoreChoice remembered = storeChoice().server ? storeChoice() : rememberedStoreChoice();
+    const Station::Choice remembered = current.server ? current : Station::Choice::remembered();
     const Data::ServerAddress address = remembered.server.value_or(Data::ServerAddress{});
 
     m_host = field(this, "ServerHost", address.host);
@@ -82,9 +88,9 @@ StationDialog::StationDialog(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &StationDialog::reject);
 }
 
-StoreChoice StationDialog::choice() const
+Station::Choice StationDialog::choice() const
 {
-    StoreChoice choice;
+    Station::Choice choice;
     Data::ServerAddress address;
     address.host = m_host->text().trimmed();
     address.port = m_port->value();
@@ -102,7 +108,7 @@ StoreChoice StationDialog::choice() const
 
 void StationDialog::accept()
 {
-    const StoreChoice typed = choice();
+    const Station::Choice typed = choice();
     const Data::ServerAddress &address = *typed.server;
     if (address.host.isEmpty() || address.database.isEmpty() || address.user.isEmpty()) {
         Ui::message(this, QStringLiteral("Please enter the server's host, the database and the "
@@ -116,37 +122,48 @@ void StationDialog::accept()
             return;
         }
     }
-    // One connection to check what was typed; the windows then open their own.
-    const StoreChoice before = storeChoice();
-    setStoreChoice(typed);
+    // The station typed, connected: the windows go on over it once it is taken.
+    auto candidate = std::make_unique<Station::Station>(typed);
     try {
-        openChosenStore();
+        candidate->open();
     } catch (const Data::ServerError &error) {
-        setStoreChoice(before);
         Ui::message(this, error.description());
         return;
     }
-    rememberStoreChoice(typed);
+    typed.remember();
+    m_connected = std::move(candidate);
     QDialog::accept();
 }
 
-std::unique_ptr<TournamentStore> openStoreForStation(QWidget *parent)
+std::unique_ptr<Station::Station> StationDialog::takeStation()
+{
+    return std::move(m_connected);
+}
+
+std::unique_ptr<Station::Station> openStation(Station::Choice choice, QWidget *parent)
 {
     for (;;) {
+        auto station = std::make_unique<Station::Station>(choice);
         try {
-            return openChosenStore();
+            station->open();
+            return station;
         } catch (const Data::ServerError &error) {
-            StoreChoice choice = storeChoice();
-            if (choice.server && wantsPassword(error.description())) {
+            station.reset();
+            const std::optional<Data::ServerError::Cause> wanted =
+                choice.server ? passwordWanted(error, *choice.server) : std::nullopt;
+            if (wanted) {
+                // A password that was given and did not let the station in: the prompt says
+                // so, with the server's reason, before it asks again.
+                QString prompt = QStringLiteral("Password of %1 on %2:")
+                                     .arg(choice.server->user, choice.server->where());
+                if (*wanted == Data::ServerError::Cause::PasswordRefused)
+                    prompt = error.description() + QStringLiteral("\n\n") + prompt;
                 bool given = false;
                 const QString password =
                     QInputDialog::getText(parent, QStringLiteral("Connect to a shared tournament"),
-                                          QStringLiteral("Password of %1 on %2:")
-                                              .arg(choice.server->user, choice.server->where()),
-                                          QLineEdit::Password, QString(), &given);
+                                          prompt, QLineEdit::Password, QString(), &given);
                 if (given && !password.isEmpty() && password != choice.server->password) {
                     choice.server->password = password;
-                    setStoreChoice(choice);
                     continue;
                 }
             }
@@ -154,7 +171,7 @@ std::unique_ptr<TournamentStore> openStoreForStation(QWidget *parent)
                                      QStringLiteral("\n\nWork on this computer instead?"))) {
                 return nullptr;
             }
-            setStoreChoice({});
+            choice = {};
         }
     }
 }

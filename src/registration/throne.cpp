@@ -9,19 +9,15 @@
 #include "registration/stationdialog.h"
 
 #include "core/errorpath.h"
-#include "data/dbconnection.h"
 #include "data/dberror.h"
-#include "data/installfolder.h"
-#include "data/serverschema.h"
-#include "data/statements.h"
 #include "playereditor/playerinfo.h"
 #include "players/playerfileactions.h"
-#include "players/storedplayers.h"
 #include "publish/bigscreenowner.h"
 #include "publish/publishactions.h"
 #include "data/displayname.h"
 #include "roundwindow/recordedgames.h"
 #include "roundwindow/tournament.h"
+#include "station/station.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/accessibility.h"
 #include "ui/apptitle.h"
@@ -43,7 +39,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
 
@@ -52,16 +47,15 @@ namespace Zuvi {
 using Core::guarded;
 using Ui::place;
 
-Throne::Throne(TournamentProgress *progress, QWidget *parent)
-    : QWidget(parent), m_progress(progress)
+Throne::Throne(Station::Station &station, QWidget *parent)
+    : QWidget(parent), m_station(station),
+      m_progress(new TournamentProgress(&station.tournamentStore(), this))
 {
     setObjectName(QStringLiteral("throne"));
     setWindowTitle(Ui::appTitle());
     setFont(Ui::defaultFont());
     resize(Ui::twips(9120), Ui::twips(5835));
     m_background.load(QStringLiteral(":/marble.png"));
-    if (!m_progress->parent())
-        m_progress->setParent(this);
     buildControls();
     buildActions();
     // Every caption fits its box whichever sans-serif face the system has.
@@ -326,7 +320,7 @@ void Throne::buildActions()
     m_playerScores->addAction(newCode);
     // Importing refills the stored players at once.
     addStoredPlayersActions(Players::createPlayerFileActions(
-        this, [this] { Core::runGuarded([this] { FillNames(); }); }));
+        this, m_station.players(), [this] { Core::runGuarded([this] { FillNames(); }); }));
 
     connect(m_reinstate, &QAction::triggered, this, guarded([this] { reinstate(); }));
     connect(m_avoidRematches, &QAction::toggled, this, [this](bool on) {
@@ -344,10 +338,10 @@ QList<QAction *> Throne::stationActions()
     connectAction->setObjectName(QStringLiteral("ConnectShared"));
     connectAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N")));
     connect(connectAction, &QAction::triggered, this, guarded([this] {
-                StationDialog dialog(this);
+                StationDialog dialog(m_station.choice(), this);
                 if (dialog.exec() == QDialog::Accepted) {
-                    setStoreChoice(dialog.choice());
-                    Q_EMIT storeChosen();
+                    m_chosenStation = dialog.takeStation();
+                    Q_EMIT stationChosen();
                 }
             }));
     auto *reconnect = new QAction(QStringLiteral("Reconnect"), this);
@@ -363,11 +357,17 @@ QList<QAction *> Throne::stationActions()
     local->setObjectName(QStringLiteral("WorkLocally"));
     local->setVisible(m_progress->isShared());
     connect(local, &QAction::triggered, this, guarded([this] {
-                rememberStoreChoice({});
-                setStoreChoice({});
-                Q_EMIT storeChosen();
+                const Station::Choice files;
+                files.remember();
+                m_chosenStation = std::make_unique<Station::Station>(files);
+                Q_EMIT stationChosen();
             }));
     return {connectAction, reconnect, local};
+}
+
+std::unique_ptr<Station::Station> Throne::takeChosenStation()
+{
+    return std::move(m_chosenStation);
 }
 
 void Throne::showPageDialog()
@@ -437,8 +437,7 @@ void Throne::renewPlayerCode()
 
 void Throne::showPlayerRecord(qint64 playerId, const QString &name)
 {
-    const QList<History::ArchivedTournament> archive =
-        History::ArchiveAccess(storeChoice().server, storeChoice().stationName()).list(true);
+    const QList<History::ArchivedTournament> archive = m_station.archive().list(true);
     PlayerRecordDialog dialog(History::playerRecord(archive, playerId, name), name, this);
     dialog.exec();
 }
@@ -482,8 +481,7 @@ void Throne::mergeHistory()
                      .arg(m_storedModel->text(row), into),
                  Ui::DefaultAnswer::No))
         return;
-    const qint64 moved = History::ArchiveAccess(storeChoice().server, storeChoice().stationName())
-                             .mergePlayer(m_storedIds.at(row), otherIds.at(chosen));
+    const qint64 moved = m_station.archive().mergePlayer(m_storedIds.at(row), otherIds.at(chosen));
     Ui::message(this,
                 moved == 1
                     ? QStringLiteral("1 archived tournament moved to %1.").arg(into)
@@ -492,8 +490,7 @@ void Throne::mergeHistory()
 
 void Throne::showHistory()
 {
-    HistoryDialog dialog(History::ArchiveAccess(storeChoice().server, storeChoice().stationName()),
-                         this);
+    HistoryDialog dialog(m_station.archive(), this);
     dialog.exec();
 }
 
@@ -677,39 +674,11 @@ void Throne::FillNames()
     // not copied as it grows while the list shown still holds the old one.
     names.reserve(m_storedModel->rowCount() + 64, m_storedModel->byteSize() + 4096);
     ids.reserve(m_storedModel->rowCount() + 64);
-    if (const std::optional<Data::ServerAddress> &server = storeChoice().server) {
-        // A shared tournament registers the server's players, the same at every station.
-        Data::ServerLink link(*server, storeChoice().stationName());
-        Data::ensureServerTables(link);
-        QSqlQuery &query = link.exec(Data::Sql::selectServerPlayersWithIds());
-        while (link.next(query)) {
-            names.append(
-                {displayName(query.value(1).toString(), query.value(0).toString()).toUtf8()});
-            ids.append(query.value(2).toLongLong());
-        }
-        query.finish();
-    } else {
-        Data::DbConnection connection(Data::playersDatabase());
-        // Each player's id comes with its names where the table has row ids (a table made
-        // WITHOUT ROWID has none: its players are then told apart by name only).
-        bool withIds = true;
-        try {
-            connection.prepare(QStringLiteral("Select rowid from playerinfo limit 0"));
-        } catch (const Data::DbError &) {
-            withIds = false;
-        }
-        // The display name is put together from the stored bytes, decoded when it is shown.
-        const QString select =
-            withIds ? Data::Sql::selectPlayersWithIds() : Data::Sql::selectPlayers();
-        connection.readRows(select, [&](const Data::RowView &row) {
-            ids.append(withIds ? row.integer(2) : 0);
-            if (row.isNumber(0) || row.isNumber(1)) {
-                names.append({displayName(row.text(1), row.text(0)).toUtf8()});
-                return;
-            }
-            names.append({row.utf8(1), displayNameSeparator(), row.utf8(0)});
-        });
-    }
+    // A shared tournament registers the server's players, the same at every station.
+    m_station.players().readNames([&](qint64 id, std::initializer_list<QByteArrayView> name) {
+        ids.append(id);
+        names.append(name);
+    });
     m_storedModel->resetRows(std::move(names));
     m_storedIds = std::move(ids);
     showStoredHint();
@@ -741,18 +710,7 @@ void Throne::addEntrant()
     // that tells the two apart is read only then.
     std::optional<QString> name = m_progress->entrantNameFor(displayName, playerId, QString());
     if (name && *name != displayName) {
-        const QString city = Players::onStoredPlayers([&](auto &players) {
-            // The server's players are told apart by their ID, the file's by their rowid.
-            constexpr bool onServer =
-                std::is_same_v<std::decay_t<decltype(players)>, Data::ServerLink>;
-            auto &&query =
-                players.exec(onServer ? QStringLiteral("SELECT City FROM PlayerInfo WHERE ID = ?")
-                                      : Data::Sql::selectPlayerCity(),
-                             {playerId});
-            const QString found = players.next(query) ? query.value(0).toString() : QString();
-            query.finish();
-            return found;
-        });
+        const QString city = m_station.players().cityOf(playerId);
         name = m_progress->entrantNameFor(displayName, playerId, city);
     }
     const bool late = m_progress->state().started;
@@ -923,7 +881,7 @@ void Throne::placeBeside(QWidget *window) const
 void Throne::openPlayerEditor()
 {
     if (!m_playerEditor) {
-        m_playerEditor = new PlayerInfo;
+        m_playerEditor = new PlayerInfo(m_station);
         // Each receiver runs under the error path itself: no exception crosses a signal.
         connect(m_playerEditor, &PlayerInfo::playersChanged, this,
                 guarded([this] { FillNames(); }));

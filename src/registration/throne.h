@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -22,6 +23,10 @@ class PlayerInfo;
 class Tournament;
 class TournamentProgress;
 
+namespace Station {
+class Station;
+}
+
 namespace Ui {
 class TextListModel;
 class Utf8ListModel;
@@ -30,18 +35,19 @@ class Utf8ListModel;
 /// The registration window: the start-up window and the hub of a tournament. It lists the
 /// stored players, takes the entrants with their houses and the number of rounds, starts
 /// each round and opens the player editor. The tournament's progress (entrants, round
-/// counter, pairing, games) is a model of its own that this window is given and shows; at
-/// start-up it offers to resume a tournament that was stored unfinished.
+/// counter, pairing, games) is a model of its own, over the station's tournament store,
+/// that this window shows; at start-up it offers to resume a tournament that was stored
+/// unfinished. The stored players and the archive are the station's too.
 class Throne final : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// Builds the window over the tournament model and runs its load sequence, which asks
-    /// whether to resume a stored tournament. The model must outlive the window; one
-    /// without a parent is adopted and goes with it. A database failure while loading
-    /// throws DbError (main() reports it and ends before the window is shown).
-    explicit Throne(TournamentProgress *progress, QWidget *parent = nullptr);
+    /// Builds the window and the tournament model over the station's store, and runs its
+    /// load sequence, which asks whether to resume a stored tournament. The station must
+    /// outlive the window. A database failure while loading throws DbError (main() reports
+    /// it and ends before the window is shown).
+    explicit Throne(Station::Station &station, QWidget *parent = nullptr);
     ~Throne() override;
     Q_DISABLE_COPY_MOVE(Throne)
 
@@ -55,6 +61,11 @@ public:
 
     /// The tournament in progress.
     TournamentProgress *progress() const { return m_progress; }
+    /// Where this station keeps things.
+    Station::Station &station() const { return m_station; }
+    /// The station the organiser chose last (stationChosen()), handed over once; null
+    /// where none was chosen.
+    std::unique_ptr<Station::Station> takeChosenStation();
 
     QListView *StoredPlayers() const { return m_storedPlayers; }
     QListView *TournyPlayers() const { return m_tournyPlayers; }
@@ -86,9 +97,9 @@ Q_SIGNALS:
     /// A round window was opened (the start of a round, or a resumed round).
     void roundWindowOpened(Zuvi::Tournament *round);
     /// The organiser chose where the tournament is kept ("Connect to a shared
-    /// tournament…", "Work on this computer only"): main() opens the windows again over
-    /// the store of the new choice.
-    void storeChosen();
+    /// tournament…", "Work on this computer only"): main() takes the new station
+    /// (takeChosenStation()) in place of this window's and opens the windows again over it.
+    void stationChosen();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -141,6 +152,9 @@ private:
     void showStoredHint();
     void placeBeside(QWidget *window) const;
 
+    Station::Station &m_station;
+    /// The station chosen from this window, until main() takes it.
+    std::unique_ptr<Station::Station> m_chosenStation;
     TournamentProgress *m_progress = nullptr;
     QPixmap m_background;
 

@@ -10,7 +10,6 @@
 #include "round/scoring.h"
 #include "round/standingspairing.h"
 #include "tournament/statechanges.h"
-#include "tournament/storechoice.h"
 #include "tournament/tablereports.h"
 #include "tournament/tournamentstore.h"
 
@@ -43,12 +42,6 @@ bool TournamentProgress::isOver(const State &state)
 qint64 TournamentProgress::nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
-}
-
-TournamentProgress::TournamentProgress(QObject *parent)
-    : QObject(parent), m_ownStore(openChosenStore()), m_store(m_ownStore.get())
-{
-    m_store->setChangeHandler([this] { Core::runGuarded([this] { reload(); }); });
 }
 
 TournamentProgress::TournamentProgress(TournamentStore *store, QObject *parent)

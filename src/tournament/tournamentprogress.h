@@ -24,11 +24,7 @@ class TournamentProgress final : public QObject
     Q_OBJECT
 
 public:
-    /// The model over the tournament where this run keeps it (storeChoice(): the files on
-    /// this computer unless a shared server was chosen). Throws ServerError where the
-    /// server cannot be reached.
-    explicit TournamentProgress(QObject *parent = nullptr);
-    /// The model over store, which must outlive it.
+    /// The model over store (the station's, or a test's), which must outlive it.
     explicit TournamentProgress(TournamentStore *store, QObject *parent = nullptr);
     ~TournamentProgress() override;
     Q_DISABLE_COPY_MOVE(TournamentProgress)
@@ -353,8 +349,6 @@ private:
     /// Takes over a state whose round is closed and brings the clock to its time left.
     void takeClosedRound(Progress::State next);
 
-    /// The store this model made for itself, where it was given none.
-    std::unique_ptr<TournamentStore> m_ownStore;
     TournamentStore *m_store;
     Progress::State m_state;
     std::optional<Progress::State> m_stored;

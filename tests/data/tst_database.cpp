@@ -107,7 +107,7 @@ void TestDatabase::damagedFileTakesTheErrorPath()
 
     Data::ensureDatabases();
     MessageLog log;
-    Core::runGuarded([] { Throne throne(new TournamentProgress); });
+    Core::runGuarded([&install] { Throne throne(install.station()); });
     QCOMPARE(log.texts(), QStringList{expected});
     QCOMPARE(log.ends(), 1);
     QVERIFY(Core::isEnding());

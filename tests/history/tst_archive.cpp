@@ -74,7 +74,7 @@ void TestArchive::lastEndRoundArchivesTheTournament()
     SqliteTournamentStore store;
     TournamentProgress model(&store);
     playToTheLastGame(model);
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     QVERIFY(archive.list().isEmpty()); // not before the last round ends
     model.endRound();
 
@@ -113,7 +113,7 @@ void TestArchive::archiveAfterAResume()
     QVERIFY(again.loadStored());
     again.resume();
     again.endRound();
-    QCOMPARE(History::ArchiveAccess(std::nullopt).list().size(), 1);
+    QCOMPARE(History::ArchiveAccess().list().size(), 1);
 }
 
 void TestArchive::aFailingArchiveLeavesTheRoundOpen()
@@ -147,7 +147,7 @@ void TestArchive::renameAndDelete()
     TournamentProgress model(&store);
     playToTheLastGame(model);
     model.endRound();
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     const qint64 id = archive.list().first().id;
     archive.rename(id, QStringLiteral("Winter \"Żółć\" Open; DROP TABLE ZuviArchive"));
     QCOMPARE(archive.list().first().name,
@@ -166,7 +166,7 @@ void TestArchive::renameAndDelete()
 void TestArchive::leaguesKeepTheirTournaments()
 {
     TempInstall install;
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     History::ArchivedTournament t;
     t.name = QStringLiteral("Week");
     t.entrants.append({QStringLiteral("Ada"), QStringLiteral("Stark")});
@@ -222,7 +222,7 @@ void TestArchive::resultsChangedAfterTheEndFollowInTheArchive()
     // The last game is left unrecorded when the last round ends.
     QVERIFY(model.undoLastGame());
     model.endRound();
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     const qint64 id = archive.list().first().id;
     archive.rename(id, QStringLiteral("Winter Open"));
     const int games = int(archive.list(true).first().games.size());

@@ -102,7 +102,7 @@ void TestHistoryWindow::listsShowsRenamesAndDeletes()
 {
     TempInstall install;
     MessageLog messages;
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     archive.add(sample(QStringLiteral("Autumn"), QDate(2026, 10, 1), {"Ada", "Bob", "Cy"}));
     archive.add(sample(QStringLiteral("Winter"), QDate(2026, 12, 3), {"Dee", "Eve", "Fay"}));
 
@@ -160,9 +160,9 @@ void TestHistoryWindow::openedFromTheRegistrationWindow()
 {
     TempInstall install;
     MessageLog messages;
-    History::ArchiveAccess(std::nullopt)
-        .add(sample(QStringLiteral("Autumn"), QDate(2026, 10, 1), {"Ada", "Bob", "Cy"}));
-    Throne throne(new TournamentProgress);
+    History::ArchiveAccess().add(
+        sample(QStringLiteral("Autumn"), QDate(2026, 10, 1), {"Ada", "Bob", "Cy"}));
+    Throne throne(install.station());
     throne.show();
     QAction *history = throne.findChild<QAction *>(QStringLiteral("History"));
     QVERIFY(history);
@@ -188,9 +188,9 @@ void TestHistoryWindow::playerRecordFromTheLists()
     evening.entrants = {{"Lovelace, Ada", "Stark", 1, 1, 3, 5, false},
                         {"Turing, Alan", "Tully", 2, 2, 0, 1, false}};
     evening.games = {{1, 1, "Lovelace, Ada", "Turing, Alan", "Full Win", 3, 5, 1}};
-    History::ArchiveAccess(std::nullopt).add(evening);
+    History::ArchiveAccess().add(evening);
 
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     throne.show();
     QAction *stored = throne.findChild<QAction *>(QStringLiteral("StoredPlayerRecord"));
     QVERIFY(stored);
@@ -248,7 +248,7 @@ void TestHistoryWindow::pastTournamentIsAdded()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     HistoryDialog dialog(archive);
 
     // A date that is none, and a file that is none: refused, nothing added.
@@ -291,7 +291,7 @@ void TestHistoryWindow::savingUnderAnotherLeaguesNameAsksFirst()
     QFETCH(bool, answer);
     TempInstall install;
     MessageLog messages;
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     archive.add(sample(QStringLiteral("Autumn"), QDate(2026, 10, 1), {"Ada", "Bob", "Cy"}));
     archive.add(sample(QStringLiteral("Spring"), QDate(2027, 3, 3), {"Bob", "Ada", "Cy"}));
     HistoryDialog dialog(archive);
@@ -328,7 +328,7 @@ void TestHistoryWindow::leaguesAreKept()
 {
     TempInstall install;
     MessageLog messages;
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     archive.add(sample(QStringLiteral("Autumn"), QDate(2026, 10, 1), {"Ada", "Bob", "Cy"}));
     archive.add(sample(QStringLiteral("Winter"), QDate(2026, 12, 3), {"Cy", "Bob", "Ada"}));
     archive.add(sample(QStringLiteral("Spring"), QDate(2027, 3, 3), {"Bob", "Ada", "Cy"}));
@@ -393,7 +393,7 @@ void TestHistoryWindow::leaguesChosenOneByOne()
 {
     TempInstall install;
     MessageLog messages;
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     archive.add(sample(QStringLiteral("January"), QDate(2027, 1, 6), {"Ada", "Bob", "Cy"}));
     archive.add(sample(QStringLiteral("February"), QDate(2027, 2, 3), {"Bob", "Cy", "Ada"}));
     archive.add(sample(QStringLiteral("April"), QDate(2027, 4, 7), {"Cy", "Bob", "Ada"}));
@@ -451,7 +451,7 @@ void TestHistoryWindow::tabShownLeavesAsADocument()
     MessageLog messages;
     QTemporaryDir folder;
     const auto file = [&](const char *name) { return folder.filePath(QString::fromLatin1(name)); };
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     History::ArchivedTournament quiet =
         sample(QStringLiteral("Quiet"), QDate(2027, 1, 6), {"Ada", "Bob", "Cy"});
     quiet.games.clear();
@@ -516,7 +516,7 @@ void TestHistoryWindow::historyOfTwoRecordsIsMerged()
     TempInstall install;
     MessageLog messages;
     storePlayers(install, {{"Ada", "Lovelace", "Stark"}, {"Ada", "Byron", "Stark"}});
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     for (const auto &[played, id] : {std::pair{QDate(2026, 10, 1), 1}, {QDate(2026, 11, 5), 2}}) {
         History::ArchivedTournament t;
         t.name = History::defaultName(played);
@@ -525,7 +525,7 @@ void TestHistoryWindow::historyOfTwoRecordsIsMerged()
                        QStringLiteral("Stark"), id, 1, 3, 1, false}};
         archive.add(t);
     }
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     throne.show();
     QAction *merge = throne.findChild<QAction *>(QStringLiteral("MergeHistory"));
     QVERIFY(merge);

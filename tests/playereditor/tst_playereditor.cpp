@@ -137,7 +137,7 @@ struct Fixture
         storedBefore = snapshot(install);
         // A question (Delete asks first) is answered Yes unless a test says otherwise.
         log.setAnswer(true);
-        throne = std::make_unique<Throne>(new TournamentProgress);
+        throne = std::make_unique<Throne>(install.station());
         if (beforeOpening)
             beforeOpening(*this);
         editor = openEditor(*throne);
@@ -484,7 +484,7 @@ void TestPlayerEditor::countryIsKeptWithItsRecord()
     // After a restart each record shows its own country again.
     f.press("cmdClose");
     QTRY_VERIFY(!f.throne->playerEditor());
-    f.throne = std::make_unique<Throne>(new TournamentProgress);
+    f.throne = std::make_unique<Throne>(f.install.station());
     f.editor = openEditor(*f.throne);
     QVERIFY(f.editor);
     QCOMPARE(f.text("Country"), QStringLiteral("Westeros"));

@@ -113,7 +113,7 @@ struct EditorOverOnePlayer
     EditorOverOnePlayer()
     {
         install.addPlayers({{QStringLiteral("Grace"), QStringLiteral("Hopper")}});
-        editor = new PlayerInfo;
+        editor = new PlayerInfo(install.station());
         editor->show();
     }
     Q_DISABLE_COPY_MOVE(EditorOverOnePlayer)
@@ -146,7 +146,7 @@ void TestPlayerFileActions::editorOffersBothCommands()
 {
     TempInstall install;
     MessageLog log;
-    auto *editor = new PlayerInfo;
+    auto *editor = new PlayerInfo(install.station());
     QCOMPARE(editor->contextMenuPolicy(), Qt::ActionsContextMenu);
     QAction *import = action(editor, "ImportPlayers");
     QAction *exportAction = action(editor, "ExportPlayers");
@@ -197,7 +197,7 @@ void TestPlayerFileActions::previewAnswerDecidesTheImport()
     const QString mdb = copyLegacy(dir);
     const ChooserGuard chooser(mdb);
     MessageLog log;
-    auto *editor = new PlayerInfo;
+    auto *editor = new PlayerInfo(install.station());
     editor->show();
     QSignalSpy changed(editor, &PlayerInfo::playersChanged);
     QCOMPARE(editor->Adodc1()->recordCount(), oneStored ? 1 : 0);
@@ -256,7 +256,7 @@ void TestPlayerFileActions::previewCountsNamelessAndRepeatedRows()
     }
     const ChooserGuard chooser(file);
     MessageLog log;
-    auto *editor = new PlayerInfo;
+    auto *editor = new PlayerInfo(install.station());
     editor->show();
 
     Preview seen;

@@ -16,6 +16,8 @@
 #include "players/playercommands.h"
 #include "players/playerfile.h"
 #include "players/playerimport.h"
+#include "players/playerstore.h"
+#include "station/station.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,8 +188,8 @@ qsizetype storedCount()
 Players::ImportResult import(const QString &file, const Players::ImportProgress &progress = {})
 {
     const Players::PlayerTable table = Players::readPlayerFile(file);
-    Data::DbConnection connection(kPlayers);
-    return Players::runImport(connection, table, progress);
+    Players::PlayerStore players(kPlayers);
+    return Players::runImport(players, table, progress);
 }
 
 } // namespace
@@ -373,8 +375,8 @@ void TestPlayerImport::csvReadsAsStored()
     QVERIFY(sameRows(table.rows, expected));
 
     // What is read is what is stored.
-    Data::DbConnection connection(kPlayers);
-    const Players::ImportResult result = Players::runImport(connection, table);
+    Players::PlayerStore players(kPlayers);
+    const Players::ImportResult result = Players::runImport(players, table);
     QCOMPARE(result.imported, expected.size());
     QVERIFY(sameRows(install.rows(kPlayers, selectAll()), expected));
 }
@@ -486,15 +488,15 @@ void TestPlayerImport::duplicatesAreSkipped()
                                   "Ada,Lovelace,ada@example.com,\n"
                                   "Дмитрий,Иванов,\"\",\n");
     const Players::PlayerTable table = Players::readPlayerFile(csv);
-    Data::DbConnection connection(kPlayers);
-    const Players::ImportPreview preview = Players::previewImport(connection, table);
+    Players::PlayerStore players(kPlayers);
+    const Players::ImportPreview preview = Players::previewImport(players, table);
     QCOMPARE(preview.newPlayers + preview.repeats, 4);
     QCOMPARE(preview.alreadyStored, 2);
     QCOMPARE(preview.firstRows.size(), 4);
     QCOMPARE(preview.firstRows.first().at(0).toString(), QStringLiteral("ada"));
 
     const Players::ImportResult result =
-        Players::runImport(connection, table, {}, Players::Repeats::Import);
+        Players::runImport(players, table, {}, Players::Repeats::Import);
     QCOMPARE(result.imported, 4);
     QCOMPARE(result.skipped, 2);
     QCOMPARE(storedCount(), 8);
@@ -509,7 +511,7 @@ void TestPlayerImport::duplicatesAreSkipped()
 
     // A second run finds every one of them stored.
     const Players::ImportResult again =
-        Players::runImport(connection, table, {}, Players::Repeats::Import);
+        Players::runImport(players, table, {}, Players::Repeats::Import);
     QCOMPARE(again.imported, 0);
     QCOMPARE(again.skipped, 6);
     QCOMPARE(storedCount(), 8);
@@ -567,14 +569,14 @@ void TestPlayerImport::namelessRowsAndRepeatsAreCounted()
     QCOMPARE(table.blankRows, 0);
     QCOMPARE(table.rows.size(), 8);
 
-    Data::DbConnection connection(kPlayers);
-    const Players::ImportPreview preview = Players::previewImport(connection, table);
+    Players::PlayerStore players(kPlayers);
+    const Players::ImportPreview preview = Players::previewImport(players, table);
     QCOMPARE(preview.newPlayers, 3);
     QCOMPARE(preview.alreadyStored, 1);
     QCOMPARE(preview.repeats, 4);
     QCOMPARE(preview.firstRowRepeats, (QList<bool>{false, false, true, true, false, true, true}));
 
-    const Players::ImportResult result = Players::runImport(connection, table, {}, repeats);
+    const Players::ImportResult result = Players::runImport(players, table, {}, repeats);
     QCOMPARE(Players::importSummary(result), summary);
     QStringList names;
     const auto rows = install.rows(
@@ -598,8 +600,8 @@ void TestPlayerImport::countriesAreExportedAndImported()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("export.csv"));
     {
-        Data::DbConnection connection(kPlayers);
-        QCOMPARE(Players::exportPlayersCsv(connection, file, Players::Passwords::Included), 3);
+        Players::PlayerStore players(kPlayers);
+        QCOMPARE(Players::exportPlayersCsv(players, file, Players::Passwords::Included), 3);
     }
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -617,8 +619,8 @@ void TestPlayerImport::countriesAreExportedAndImported()
                                         "(2, 'Lemuria')"));
     other.exec(kPlayers, QStringLiteral("DELETE FROM PlayerInfo"));
     const Players::PlayerTable table = Players::readPlayerFile(file);
-    Data::DbConnection connection(kPlayers);
-    QCOMPARE(Players::runImport(connection, table).imported, 3);
+    Players::PlayerStore players(kPlayers);
+    QCOMPARE(Players::runImport(players, table).imported, 3);
     QCOMPARE(
         other.rows(kPlayers, QStringLiteral("SELECT ID, \"First Name\", coalesce((SELECT "
                                             "Country FROM ZuviPlayerCountry WHERE PlayerId "
@@ -685,11 +687,11 @@ void TestPlayerImport::playerStoredAfterPreviewIsSkipped()
     const QString csv = writeFile(dir, QStringLiteral("players.csv"),
                                   "First Name,Last Name\nAda,Lovelace\nAlan,Turing\n");
     const Players::PlayerTable table = Players::readPlayerFile(csv);
-    Data::DbConnection connection(kPlayers);
-    QCOMPARE(Players::previewImport(connection, table).newPlayers, 2);
+    Players::PlayerStore players(kPlayers);
+    QCOMPARE(Players::previewImport(players, table).newPlayers, 2);
 
     install.addPlayers({{QStringLiteral("Alan"), QStringLiteral("Turing")}});
-    const Players::ImportResult result = Players::runImport(connection, table);
+    const Players::ImportResult result = Players::runImport(players, table);
     QCOMPARE(result.imported, 1);
     QCOMPARE(result.skipped, 1);
     QCOMPARE(storedCount(), 2);
@@ -755,8 +757,8 @@ void TestPlayerImport::exportReadsBackExactly()
 
     const QString file = dir.filePath(QStringLiteral("export.csv"));
     {
-        Data::DbConnection connection(kPlayers);
-        QCOMPARE(Players::exportPlayersCsv(connection, file, Players::Passwords::Included), 5);
+        Players::PlayerStore players(kPlayers);
+        QCOMPARE(Players::exportPlayersCsv(players, file, Players::Passwords::Included), 5);
     }
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -771,14 +773,14 @@ void TestPlayerImport::exportReadsBackExactly()
     const Players::PlayerTable table = Players::readPlayerFile(file);
     QVERIFY(sameRows(table.rows, stored));
     // ...so importing it finds every player already stored...
-    Data::DbConnection connection(kPlayers);
-    const Players::ImportPreview preview = Players::previewImport(connection, table);
+    Players::PlayerStore players(kPlayers);
+    const Players::ImportPreview preview = Players::previewImport(players, table);
     QCOMPARE(preview.newPlayers, 0);
     QCOMPARE(preview.alreadyStored, 5);
 
     // ...and into an empty install it stores the same table.
     TempInstall other;
-    Data::DbConnection fresh(kPlayers);
+    Players::PlayerStore fresh(kPlayers);
     QCOMPARE(Players::runImport(fresh, table).imported, 5);
     QVERIFY(sameRows(other.rows(kPlayers, selectAll()), stored));
 }
@@ -813,8 +815,8 @@ void TestPlayerImport::formulaSignsAreGuardedAndReadBack()
     const QList<QVariantList> stored = install.rows(kPlayers, selectAll());
     const QString file = dir.filePath(QStringLiteral("export.csv"));
     {
-        Data::DbConnection connection(kPlayers);
-        QCOMPARE(Players::exportPlayersCsv(connection, file, Players::Passwords::Included), 1);
+        Players::PlayerStore players(kPlayers);
+        QCOMPARE(Players::exportPlayersCsv(players, file, Players::Passwords::Included), 1);
     }
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -826,7 +828,7 @@ void TestPlayerImport::formulaSignsAreGuardedAndReadBack()
     const Players::PlayerTable table = Players::readPlayerFile(file);
     QVERIFY(sameRows(table.rows, stored));
     TempInstall other;
-    Data::DbConnection fresh(kPlayers);
+    Players::PlayerStore fresh(kPlayers);
     QCOMPARE(Players::runImport(fresh, table).imported, 1);
     QVERIFY(sameRows(other.rows(kPlayers, selectAll()), stored));
 }
@@ -837,9 +839,9 @@ void TestPlayerImport::exportToUnwritablePlaceWritesNothing()
     install.addPlayers({{QStringLiteral("Grace"), QStringLiteral("Hopper")}});
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("missing folder/export.csv"));
-    Data::DbConnection connection(kPlayers);
+    Players::PlayerStore players(kPlayers);
     try {
-        Players::exportPlayersCsv(connection, file, Players::Passwords::Included);
+        Players::exportPlayersCsv(players, file, Players::Passwords::Included);
         QFAIL("the file was written");
     } catch (const Players::FileError &error) {
         QVERIFY2(error.text().startsWith(file + QStringLiteral(": it cannot be written")),
@@ -860,24 +862,28 @@ void TestPlayerImport::commandLineImportsAndExports()
     QTextStream outStream(&out);
     QTextStream errStream(&err);
 
-    QCOMPARE(Players::importPlayersCommand(mdb, outStream, errStream), 0);
+    QCOMPARE(Players::importPlayersCommand(install.station().players(), mdb, outStream, errStream),
+             0);
     QCOMPARE(out, QStringLiteral("Imported 4 players; skipped 0 players already stored.\n"));
     QCOMPARE(err, QString());
     QVERIFY(sameRows(install.rows(kPlayers, selectAll()), legacyRows()));
 
     out.clear();
-    QCOMPARE(Players::importPlayersCommand(mdb, outStream, errStream), 0);
+    QCOMPARE(Players::importPlayersCommand(install.station().players(), mdb, outStream, errStream),
+             0);
     QCOMPARE(out, QStringLiteral("Imported 0 players; skipped 4 players already stored.\n"));
 
     out.clear();
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
-    QCOMPARE(Players::exportPlayersCommand(csv, Players::Passwords::LeftOut, outStream, errStream),
+    QCOMPARE(Players::exportPlayersCommand(install.station().players(), csv,
+                                           Players::Passwords::LeftOut, outStream, errStream),
              0);
     QCOMPARE(out, QStringLiteral("Exported 4 players to %1.\n").arg(csv));
     QCOMPARE(err, QString());
     QVERIFY(sameRows(Players::readPlayerFile(csv).rows, withoutPasswords(legacyRows())));
     out.clear();
-    QCOMPARE(Players::exportPlayersCommand(csv, Players::Passwords::Included, outStream, errStream),
+    QCOMPARE(Players::exportPlayersCommand(install.station().players(), csv,
+                                           Players::Passwords::Included, outStream, errStream),
              0);
     QVERIFY(sameRows(Players::readPlayerFile(csv).rows, legacyRows()));
 
@@ -885,7 +891,8 @@ void TestPlayerImport::commandLineImportsAndExports()
     out.clear();
     const QString extra =
         writeFile(dir, QStringLiteral("extra.csv"), "Last Name,Notes\nHopper,USA\n");
-    QCOMPARE(Players::importPlayersCommand(extra, outStream, errStream), 0);
+    QCOMPARE(
+        Players::importPlayersCommand(install.station().players(), extra, outStream, errStream), 0);
     QCOMPARE(out, QStringLiteral("Imported 1 player; skipped 0 players already stored.\n"
                                  "Columns not imported: Notes.\n"));
 
@@ -898,7 +905,8 @@ void TestPlayerImport::commandLineImportsAndExports()
                                     "Grace , Hopper,g@navy.mil \n"
                                     "Alan,Turing,\n"
                                     "Alan,Turing,\"\"\n");
-    QCOMPARE(Players::importPlayersCommand(mixed, outStream, errStream), 0);
+    QCOMPARE(
+        Players::importPlayersCommand(install.station().players(), mixed, outStream, errStream), 0);
     QCOMPARE(out, QStringLiteral("Imported 2 players; skipped 0 players already stored, 2 rows "
                                  "that repeat an earlier row of the file and 1 row without a "
                                  "name.\n"));
@@ -930,8 +938,8 @@ void TestPlayerImport::exportIsPrivateAndLeavesOutPasswordsUnlessAsked()
                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther));
     }
     {
-        Data::DbConnection connection(kPlayers);
-        QCOMPARE(Players::exportPlayersCsv(connection, file,
+        Players::PlayerStore players(kPlayers);
+        QCOMPARE(Players::exportPlayersCsv(players, file,
                                            included ? Players::Passwords::Included
                                                     : Players::Passwords::LeftOut),
                  4);
@@ -956,7 +964,8 @@ void TestPlayerImport::commandLineReportsBadFile()
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    QCOMPARE(Players::importPlayersCommand(file, outStream, errStream), 1);
+    QCOMPARE(Players::importPlayersCommand(install.station().players(), file, outStream, errStream),
+             1);
     QCOMPARE(out, QString());
     QCOMPARE(err, QStringLiteral("zuvi: players not imported: %1: line 2: a quoted field "
                                  "begins here and is never closed\n")
@@ -966,9 +975,9 @@ void TestPlayerImport::commandLineReportsBadFile()
 
     err.clear();
     const QString target = dir.filePath(QStringLiteral("no folder/out.csv"));
-    QCOMPARE(
-        Players::exportPlayersCommand(target, Players::Passwords::LeftOut, outStream, errStream),
-        1);
+    QCOMPARE(Players::exportPlayersCommand(install.station().players(), target,
+                                           Players::Passwords::LeftOut, outStream, errStream),
+             1);
     QVERIFY2(err.startsWith(QStringLiteral("zuvi: players not exported: %1: it cannot be "
                                            "written")
                                 .arg(target)),

@@ -4,6 +4,7 @@
 
 #include "support/childprocess.h"
 #include "support/testserver.h"
+#include "support/teststation.h"
 #include "support/testsupport.h"
 #include "support/windowdrivers.h"
 
@@ -16,10 +17,9 @@
 #include "playereditor/playerinfo.h"
 #include "players/playerfile.h"
 #include "players/playerimport.h"
+#include "players/playerstore.h"
 #include "registration/throne.h"
-#include "tournament/servertournamentstore.h"
-#include "tournament/storechoice.h"
-#include "tournament/tournamentprogress.h"
+#include "station/station.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -112,7 +112,6 @@ void TestSharedPlayers::init()
 
 void TestSharedPlayers::cleanup()
 {
-    setStoreChoice({});
     m_messages.reset();
     Core::resetEnding();
 }
@@ -124,9 +123,9 @@ void TestSharedPlayers::aFileGoesThroughTheServerAsThroughTheFile()
     const Players::PlayerTable table =
         Players::readPlayerFile(writeFile(folder, QStringLiteral("in.csv"), playersFile()));
 
-    Data::DbConnection file(Data::playersDatabase());
-    Data::ServerLink server(m_server->address, QStringLiteral("Desk 1"));
-    Data::ensureServerTables(server);
+    Players::PlayerStore file;
+    Station::Station desk(serverChoice(m_server->address, QStringLiteral("Desk 1")));
+    Players::PlayerStore &server = desk.players();
     const Players::ImportPreview fileView = Players::previewImport(file, table);
     const Players::ImportPreview serverView = Players::previewImport(server, table);
     QCOMPARE(serverView.newPlayers, fileView.newPlayers);
@@ -160,9 +159,9 @@ void TestSharedPlayers::aFileGoesThroughTheServerAsThroughTheFile()
     const Players::ImportResult cancelled =
         Players::runImport(server, fresh, [](qsizetype done, qsizetype) { return done == 0; });
     QVERIFY(cancelled.canceled);
-    QCOMPARE(serverRows(server, QStringLiteral("SELECT count(*) FROM PlayerInfo")),
+    QCOMPARE(serverRows(*desk.link(), QStringLiteral("SELECT count(*) FROM PlayerInfo")),
              QStringList{"6"});
-    QCOMPARE(serverRows(server, QStringLiteral("SELECT count(*) FROM ZuviPlayerCountry")),
+    QCOMPARE(serverRows(*desk.link(), QStringLiteral("SELECT count(*) FROM ZuviPlayerCountry")),
              QStringList{"2"});
 }
 
@@ -171,19 +170,14 @@ void TestSharedPlayers::stationsRegisterAndEditTheSamePlayers()
     TempInstall install;
     // A player of this computer's file is not one of the shared tournament's.
     install.addPlayers({{QStringLiteral("Local"), QStringLiteral("Only")}});
-    StoreChoice choice;
-    choice.server = m_server->address;
-    choice.station = QStringLiteral("Desk 1");
-    setStoreChoice(choice);
-    install.addPlayers({{QStringLiteral("Ada"), QStringLiteral("Lovelace")},
-                        {QStringLiteral("Alan"), QStringLiteral("Turing")}});
-
-    Data::ServerLink link1(m_server->address, QStringLiteral("Desk 1"));
-    Data::ServerLink link2(m_server->address, QStringLiteral("Desk 2"));
-    ServerTournamentStore store1(link1);
-    ServerTournamentStore store2(link2);
-    Throne desk1(new TournamentProgress(&store1));
-    Throne desk2(new TournamentProgress(&store2));
+    Station::Station station1(serverChoice(m_server->address, QStringLiteral("Desk 1")));
+    Station::Station station2(serverChoice(m_server->address, QStringLiteral("Desk 2")));
+    addPlayers(station1, {{QStringLiteral("Ada"), QStringLiteral("Lovelace")},
+                          {QStringLiteral("Alan"), QStringLiteral("Turing")}});
+    Data::ServerLink &link1 = *station1.link();
+    Data::ServerLink &link2 = *station2.link();
+    Throne desk1(station1);
+    Throne desk2(station2);
     QCOMPARE(listTexts(desk1.StoredPlayers()), (QStringList{"Lovelace, Ada", "Turing, Alan"}));
     QCOMPARE(listTexts(desk2.StoredPlayers()), listTexts(desk1.StoredPlayers()));
 
@@ -227,13 +221,10 @@ void TestSharedPlayers::stationsRegisterAndEditTheSamePlayers()
 void TestSharedPlayers::aRecordDeletedAtAnotherStationIsNotWrittenBack()
 {
     TempInstall install;
-    StoreChoice choice;
-    choice.server = m_server->address;
-    setStoreChoice(choice);
-    install.addPlayers({{QStringLiteral("Ada"), QStringLiteral("Lovelace")}});
-    Data::ServerLink link(m_server->address, QStringLiteral("Desk 1"));
-    ServerTournamentStore store(link);
-    Throne desk(new TournamentProgress(&store));
+    Station::Station station(serverChoice(m_server->address, QStringLiteral("Desk 1")));
+    addPlayers(station, {{QStringLiteral("Ada"), QStringLiteral("Lovelace")}});
+    Data::ServerLink &link = *station.link();
+    Throne desk(station);
     PlayerInfo *editor = openEditor(desk);
     QVERIFY(editor);
 
@@ -251,18 +242,13 @@ void TestSharedPlayers::aRecordDeletedAtAnotherStationIsNotWrittenBack()
 void TestSharedPlayers::aLostConnectionLosesNoTypingAndTheEditorGoesOn()
 {
     TempInstall install;
-    StoreChoice choice;
-    choice.server = m_server->address;
-    choice.station = QStringLiteral("Editor desk");
-    setStoreChoice(choice);
-    install.addPlayers({{QStringLiteral("Ada"), QStringLiteral("Lovelace")}});
-    Data::ServerLink link(m_server->address, QStringLiteral("Desk 1"));
-    ServerTournamentStore store(link);
-    Throne desk(new TournamentProgress(&store));
+    Station::Station station(serverChoice(m_server->address, QStringLiteral("Editor desk")));
+    addPlayers(station, {{QStringLiteral("Ada"), QStringLiteral("Lovelace")}});
+    Throne desk(station);
     PlayerInfo *editor = openEditor(desk);
     QVERIFY(editor);
 
-    // The editor's connection is ended by the server.
+    // The station's one connection, which the editor works over, is ended by the server.
     Data::ServerLink admin(m_server->address, QStringLiteral("admin"));
     admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
                               "application_name LIKE ?"),

@@ -85,7 +85,7 @@ void TestBigScreen::cleanup()
 
 void TestBigScreen::showsPairingsByNameAndFollowsEveryChange()
 {
-    TournamentProgress progress;
+    TournamentProgress progress(&m_install->station().tournamentStore());
     startTournament(progress, sampleNames());
     BigScreen screen(&progress);
     QCOMPARE(screen.showing(), BigScreen::Showing::Pairings);
@@ -123,7 +123,7 @@ void TestBigScreen::showsPairingsByNameAndFollowsEveryChange()
 
 void TestBigScreen::showsStandingsBetweenRoundsAndFinal()
 {
-    TournamentProgress progress;
+    TournamentProgress progress(&m_install->station().tournamentStore());
     startTournament(progress, {"Abel", "Baker", "Cole", "Dane"}, QStringLiteral("1"));
     BigScreen screen(&progress);
     Test::recordAtRow(progress, 0, QStringLiteral("Full Win"), 10, 5);
@@ -150,7 +150,7 @@ void TestBigScreen::showsStandingsBetweenRoundsAndFinal()
 
 void TestBigScreen::clockTurnsAmberThenRed()
 {
-    TournamentProgress progress;
+    TournamentProgress progress(&m_install->station().tournamentStore());
     startTournament(progress, {"Abel", "Baker"});
     BigScreen screen(&progress);
     progress.startClock(6);
@@ -191,7 +191,7 @@ void TestBigScreen::pagesFollowTheScreenSize()
     QStringList names;
     for (int i = 0; i < entrants; ++i)
         names.append(QStringLiteral("Player %1").arg(i + 1, 3, 10, QLatin1Char('0')));
-    TournamentProgress progress;
+    TournamentProgress progress(&m_install->station().tournamentStore());
     startTournament(progress, names);
     BigScreen screen(&progress);
     screen.resize(size);
@@ -221,7 +221,7 @@ void TestBigScreen::neverTakesTheFocus()
     box->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(&organiser));
 
-    TournamentProgress progress;
+    TournamentProgress progress(&m_install->station().tournamentStore());
     BigScreen screen(&progress);
     QVERIFY(screen.testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(screen.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
@@ -239,7 +239,7 @@ void TestBigScreen::neverTakesTheFocus()
 
 void TestBigScreen::showsThePageCodeWhileThePageIsServed()
 {
-    TournamentProgress progress;
+    TournamentProgress progress(&m_install->station().tournamentStore());
     startTournament(progress, sampleNames());
     BigScreen screen(&progress);
     screen.resize(1280, 720);

@@ -53,7 +53,7 @@ void TestExportCommand::cleanup()
 
 void TestExportCommand::storeTournament()
 {
-    TournamentProgress progress;
+    TournamentProgress progress(&m_install->station().tournamentStore());
     progress.setRandomSource([] { return 0.0; });
     for (const char *name : {"O'Neil, Bran", "Müller, Zoë", "Żółć, Łukasz"})
         progress.addEntrant(QString::fromUtf8(name), QStringLiteral("Stark"));
@@ -165,7 +165,7 @@ void TestExportCommand::historyIsExportedAsCsv()
 {
     // Two rounds of three, played to the end: the last End Round archives them.
     {
-        TournamentProgress progress;
+        TournamentProgress progress(&m_install->station().tournamentStore());
         progress.setRandomSource([] { return 0.0; });
         for (const char *name : {"=O'Neil, Bran", "Müller, Zoë", "Żółć, Łukasz"})
             progress.addEntrant(QString::fromUtf8(name), QStringLiteral("Stark"));
@@ -200,7 +200,7 @@ void TestExportCommand::historyIsExportedAsCsv()
 void TestExportCommand::leagueIsExportedByName()
 {
     // Two archived evenings, the second outside the league's dates.
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     for (const QDate &played : {QDate(2027, 1, 6), QDate(2027, 4, 7)}) {
         History::ArchivedTournament t;
         t.name = History::defaultName(played);
@@ -268,7 +268,7 @@ void TestExportCommand::nothingToExport()
     QFETCH(bool, registered);
     QFETCH(QString, message);
     if (registered) {
-        TournamentProgress progress;
+        TournamentProgress progress(&m_install->station().tournamentStore());
         progress.addEntrant(QStringLiteral("Abel"), QStringLiteral("Stark"));
     }
     const QString file = path(QStringLiteral("out.csv"));

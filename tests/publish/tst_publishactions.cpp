@@ -52,7 +52,7 @@ void TestPublishActions::init()
 {
     m_install = std::make_unique<Test::TempInstall>();
     m_log = std::make_unique<Test::MessageLog>();
-    m_progress = std::make_unique<TournamentProgress>();
+    m_progress = std::make_unique<TournamentProgress>(&m_install->station().tournamentStore());
     m_window = std::make_unique<QWidget>();
     new QLineEdit(m_window.get());
     m_actions = createPublishActions(m_window.get(), m_progress.get());

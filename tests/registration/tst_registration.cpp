@@ -56,7 +56,7 @@ void TestRegistration::loadShowsStoredPlayersByDisplayName()
                         {QString(), QStringLiteral("Hodor")},
                         {QString(), QString()}});
     MessageLog log;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     QCOMPARE(listTexts(throne.StoredPlayers()),
              (QStringList{"Smith, Ann", "O'Neil, Bran", "Müller, Zoë", ", Arya", "Hodor, ", ", "}));
     QCOMPARE(throne.roundcounter(), qint16(1));
@@ -68,7 +68,7 @@ void TestRegistration::loadShowsStoredPlayersByDisplayName()
 void TestRegistration::loadWithEmptyTableShowsEmptyLists()
 {
     TempInstall install;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     for (QListView *list : {throne.StoredPlayers(), throne.TournyPlayers(), throne.PlayerHouses(),
                             throne.PlayerScores()})
         QCOMPARE(rowCount(list), 0);
@@ -92,7 +92,7 @@ void TestRegistration::loadWithEmptyTableShowsEmptyLists()
 void TestRegistration::windowHasItsControls()
 {
     TempInstall install;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     throne.show();
     QVERIFY(QTest::qWaitForWindowExposed(&throne));
     QCOMPARE(throne.objectName(), QStringLiteral("throne"));
@@ -130,7 +130,7 @@ void TestRegistration::addIsRefusedInOrderOfChecks()
     TempInstall install;
     install.addPlayers({{QStringLiteral("Ann"), QStringLiteral("Smith")}});
     MessageLog log;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     if (storedRow >= 0)
         clickRow(throne.StoredPlayers(), storedRow);
     setText(throne.House()->lineEdit(), house);
@@ -157,7 +157,7 @@ void TestRegistration::houseTextIsTakenAsTyped()
     TempInstall install;
     install.addPlayers({{QStringLiteral("Ann"), QStringLiteral("Smith")}});
     MessageLog log;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     // Shown and focused, as a person types into it (completion acts only then).
     throne.show();
     QVERIFY(QTest::qWaitForWindowActive(&throne));
@@ -178,7 +178,7 @@ void TestRegistration::duplicateTestIsExactAndIgnoresHouse()
                         {QStringLiteral("ann"), QStringLiteral("Smith")},
                         {QStringLiteral("Ann"), QStringLiteral("Smith")}});
     MessageLog log;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     registerEntrant(throne, 0, QStringLiteral("Stark"));
     registerEntrant(throne, 0, QStringLiteral("Greyjoy"));
     QCOMPARE(log.texts(), QStringList{kAlready});
@@ -233,7 +233,7 @@ void TestRegistration::playerEditorOpensAtTheSelectedPlayer()
                         {QStringLiteral("Bob"), QStringLiteral("Baker")},
                         {QStringLiteral("Cat"), QStringLiteral("Clark")}});
     MessageLog log;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     const auto firstName = [&] {
         return control<QLineEdit>(*throne.playerEditor(), "FirstName")->text();
     };
@@ -255,7 +255,7 @@ void TestRegistration::removeKeepsListsSideBySideAndSelectsNothing()
     TempInstall install;
     install.addPlayers({{"A", "One"}, {"B", "Two"}, {"C", "Three"}, {"D", "Four"}});
     MessageLog log;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     const QStringList houses{"Stark", "Greyjoy", "Lannister", "Baratheon"};
     for (int i = 0; i < 4; ++i)
         registerEntrant(throne, i, houses[i]);
@@ -278,7 +278,7 @@ void TestRegistration::removeWithNothingSelectedIsRefused()
     TempInstall install;
     install.addPlayers({{"A", "One"}, {"B", "Two"}});
     MessageLog log;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     registerEntrant(throne, 0, QStringLiteral("Stark"));
     registerEntrant(throne, 1, QStringLiteral("Stark"));
     // A row selected in the house list does not choose an entrant.
@@ -296,7 +296,7 @@ void TestRegistration::manyStoredPlayersLoad()
     for (int i = 0; i < 20000; ++i)
         players.append({QStringLiteral("First%1").arg(i), QStringLiteral("Last'%1").arg(i)});
     install.addPlayers(players);
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     QCOMPARE(rowCount(throne.StoredPlayers()), 20000);
     QCOMPARE(listTexts(throne.StoredPlayers()).at(19999), QStringLiteral("Last'19999, First19999"));
     QVERIFY(throne.StoredPlayers()->uniformItemSizes());

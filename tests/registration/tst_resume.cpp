@@ -431,7 +431,7 @@ void TestResume::oldFileGainsTheProgressTables()
     QCOMPARE(install.rows(kTourny, schema), schemaBefore);
 
     // The window starts as on a fresh file: nothing to resume, and a tournament can start.
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     throne.progress()->setRandomSource(firstEntrant);
     QCOMPARE(log.questions(), QStringList());
     install.addPlayers({{"Ann", "Adams"}, {"Bob", "Baker"}});

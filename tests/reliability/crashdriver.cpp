@@ -155,7 +155,9 @@ int main(int argc, char *argv[])
         entrants.append({QStringLiteral("Player%1").arg(i), QStringLiteral("O'Club%1").arg(i),
                          houses.at(i % houses.size())});
 
-    Throne throne(new TournamentProgress);
+    // The station of this computer's files, as a start-up without a server builds it.
+    Zuvi::Station::Station station;
+    Throne throne(station);
     throne.progress()->setRandomSource([&random] { return random.generateDouble(); });
     const bool resumed = !messages.questions().isEmpty();
     stopOnMessage(messages, log);

@@ -416,7 +416,7 @@ void TestBadInput::historyTakesAnyNameAndRefusesAnyPlacementText()
 {
     QFETCH(QString, text);
     RoundFixture fixture;
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     History::ArchivedTournament evening;
     evening.name = QStringLiteral("Autumn");
     evening.played = QDate(2026, 10, 1);

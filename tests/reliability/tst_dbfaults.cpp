@@ -444,6 +444,8 @@ private:
 /// The windows of one cell, deleted in order when it ends.
 struct Windows
 {
+    /// The install's station, which the windows are built over.
+    Zuvi::Station::Station *station = nullptr;
     std::unique_ptr<Throne> throne;
     std::unique_ptr<RecordedGamesDialog> recordedGames;
 
@@ -465,6 +467,7 @@ struct Windows
 /// earlier evening, and the windows driven up to the click that the cell makes.
 void prepare(const TempInstall &install, Windows &windows, Op op)
 {
+    windows.station = &install.station();
     QList<std::pair<QString, QString>> players;
     for (const Entrant &entrant : kEntrants)
         players.append({entrant.first, entrant.last});
@@ -486,7 +489,7 @@ void prepare(const TempInstall &install, Windows &windows, Op op)
         // An evening stopped in round 1 with one game of two recorded; the next start-up
         // offers to resume it.
         Windows earlier;
-        earlier.throne = std::make_unique<Throne>(new TournamentProgress);
+        earlier.throne = std::make_unique<Throne>(install.station());
         earlier.throne->progress()->setRandomSource(firstEntrant);
         registerEntrants(*earlier.throne, kEntrants);
         Tournament *round = start(*earlier.throne, QStringLiteral("3"));
@@ -504,10 +507,10 @@ void prepare(const TempInstall &install, Windows &windows, Op op)
         evening.played = QDate(2026, 10, 1);
         evening.rounds = 1;
         evening.entrants = {{QStringLiteral("Smith, Ann"), QStringLiteral("Stark"), 1, 1, 3, 14}};
-        History::ArchiveAccess(std::nullopt).add(evening);
+        install.station().archive().add(evening);
     }
 
-    windows.throne = std::make_unique<Throne>(new TournamentProgress);
+    windows.throne = std::make_unique<Throne>(install.station());
     Throne &throne = *windows.throne;
     throne.progress()->setRandomSource(firstEntrant);
     if (op == Op::HistoryRead)
@@ -583,14 +586,13 @@ void perform(Windows &windows, Op op)
     switch (op) {
     case Op::StartUp:
     case Op::Resume:
-        Core::runGuarded(
-            [&] { windows.throne = std::make_unique<Throne>(new TournamentProgress); });
+        Core::runGuarded([&] { windows.throne = std::make_unique<Throne>(*windows.station); });
         return;
     case Op::Upgrade:
         // Start-up's upgrade of the file, then the window, as main() runs them.
         Core::runGuarded([&] {
             Data::upgradeTournyDatabase();
-            windows.throne = std::make_unique<Throne>(new TournamentProgress);
+            windows.throne = std::make_unique<Throne>(*windows.station);
         });
         return;
     case Op::Undo: {

@@ -54,11 +54,11 @@ struct Desks
         if (!server)
             qFatal("%s", qPrintable(problem));
         server->reset();
-        other = std::make_unique<Station>(server->address, QStringLiteral("Desk 1"));
+        other = std::make_unique<TestStation>(server->address, QStringLiteral("Desk 1"));
         enter(other->model);
         other->model.setTakeReports(true);
         other->model.startRound(QStringLiteral("4"));
-        desk = std::make_unique<Station>(server->address, QStringLiteral("Desk 3"));
+        desk = std::make_unique<TestStation>(server->address, QStringLiteral("Desk 3"));
         desk->join();
     }
 
@@ -75,8 +75,8 @@ struct Desks
 
     MemoryTournamentStore memory;
     std::unique_ptr<TournamentProgress> memoryModel;
-    std::unique_ptr<Station> other;
-    std::unique_ptr<Station> desk;
+    std::unique_ptr<TestStation> other;
+    std::unique_ptr<TestStation> desk;
 };
 
 /// Both players of a table report the same result, each with their own personal code.

@@ -306,7 +306,7 @@ void TestReportsDesk::aLostCardGetsANewCode()
     QVERIFY(!text.contains(kA.name()));
     // The others keep theirs; the tournament's file keeps them all for a resume.
     QVERIFY(!model.playerCode(kA.name()).isEmpty());
-    TournamentProgress again;
+    TournamentProgress again(&f.install.station().tournamentStore());
     QVERIFY(again.loadStored());
     again.resume();
     for (const Entrant &entrant : {kA, kB, kC, kD})

@@ -228,7 +228,7 @@ void TestTournamentStart::startWithNoEntrantsEmptiesStandingsAndPairsNothing()
     TempInstall install;
     leaveOldStandings(install);
     MessageLog log;
-    Throne throne(new TournamentProgress);
+    Throne throne(install.station());
     Tournament *round = start(throne, QStringLiteral("2"));
     QCOMPARE(log.texts(), QStringList());
     QCOMPARE(wholeTable(install), QList<QVariantList>());

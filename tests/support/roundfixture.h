@@ -7,6 +7,7 @@
 #include "support/windowdrivers.h"
 
 #include "registration/throne.h"
+#include "station/station.h"
 #include "tournament/tournamentprogress.h"
 #include "roundwindow/tournament.h"
 
@@ -82,6 +83,7 @@ public:
         const bool shown = throne->isVisible();
         throne.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        install.restartStation();
         log.setAnswer(yes);
         buildThrone();
         if (!shown)
@@ -132,7 +134,7 @@ public:
 private:
     void buildThrone()
     {
-        throne = std::make_unique<Throne>(new TournamentProgress);
+        throne = std::make_unique<Throne>(install.station());
         throne->progress()->setRandomSource(firstEntrant);
     }
 };

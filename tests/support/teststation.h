@@ -1,18 +1,30 @@
 #pragma once
 
-// One station of a shared tournament inside a test: its own kept connection to the test
-// server, its store and its model, as a station process has them.
+// One station of a shared tournament inside a test, as a station process has it: the
+// station (its one kept connection to the test server and its store over it) and the
+// model over that store.
 
-#include "data/serverlink.h"
-#include "tournament/servertournamentstore.h"
+#include "station/station.h"
 #include "tournament/tournamentprogress.h"
 
 namespace Zuvi::Test {
 
-struct Station
+/// The choice of a station on the test server, named name.
+inline Zuvi::Station::Choice serverChoice(const Data::ServerAddress &address, const QString &name)
 {
-    Station(const Data::ServerAddress &address, const QString &name)
-        : link(address, name), store(link), model(&store)
+    Zuvi::Station::Choice choice;
+    choice.server = address;
+    choice.station = name;
+    return choice;
+}
+
+/// A station on the test server and the model over its store, drawing the first entrant
+/// left each time.
+struct TestStation
+{
+    TestStation(const Data::ServerAddress &address, const QString &name)
+        : station(serverChoice(address, name)), link(*station.link()),
+          store(station.tournamentStore()), model(&store)
     {
         model.setRandomSource([] { return 0.0; });
     }
@@ -23,8 +35,9 @@ struct Station
             model.resume();
     }
 
-    Data::ServerLink link;
-    ServerTournamentStore store;
+    Zuvi::Station::Station station;
+    Data::ServerLink &link;
+    TournamentStore &store;
     TournamentProgress model;
 };
 

@@ -1,13 +1,13 @@
 #include "support/testsupport.h"
 
 #include "support/testserver.h"
-#include "tournament/storechoice.h"
 
 #include "core/errorpath.h"
 #include "data/dbconnection.h"
 #include "data/installfolder.h"
 #include "data/schema.h"
 #include "data/serverschema.h"
+#include "station/station.h"
 #include "ui/messagebox.h"
 
 #include <QAbstractItemView>
@@ -27,17 +27,24 @@ TempInstall::TempInstall(bool create)
         Data::ensureDatabases();
     // With ZUVI_TEST_STORE=server the windows keep the tournament on the emptied test
     // server instead of the files: the same tests, over the other store.
+    Station::Choice choice;
     if (qEnvironmentVariable("ZUVI_TEST_STORE") == QLatin1String("server")) {
         QString problem;
         const std::optional<TestServer> server = TestServer::find(&problem);
         if (!server)
             qFatal("%s", qPrintable(problem));
         server->reset();
-        StoreChoice choice;
         choice.server = server->address;
         choice.station = QStringLiteral("Desk 1");
-        setStoreChoice(choice);
     }
+    m_station = std::make_unique<Station::Station>(choice);
+}
+
+void TempInstall::restartStation()
+{
+    const Station::Choice choice = m_station->choice();
+    m_station.reset();
+    m_station = std::make_unique<Station::Station>(choice);
 }
 
 TempInstall::~TempInstall()
@@ -60,7 +67,12 @@ QString TempInstall::file(const QString &databaseName) const
 
 void TempInstall::addPlayers(const QList<std::pair<QString, QString>> &players) const
 {
-    if (const std::optional<Data::ServerAddress> &server = storeChoice().server) {
+    Test::addPlayers(*m_station, players);
+}
+
+void addPlayers(Station::Station &station, const QList<std::pair<QString, QString>> &players)
+{
+    if (const std::optional<Data::ServerAddress> &server = station.choice().server) {
         Data::ServerLink link(*server, QStringLiteral("test"));
         Data::ensureServerTables(link);
         Data::ServerTransaction transaction(link);
@@ -80,21 +92,12 @@ void TempInstall::addPlayers(const QList<std::pair<QString, QString>> &players) 
     connection.commit();
 }
 
-namespace {
-
-/// The shared server the tournament is kept on in this run, in place of both files (the
-/// stored players and the archive are the server's too).
-std::optional<Data::ServerAddress> tournamentServer(const QString &)
-{
-    return storeChoice().server;
-}
-
-} // namespace
-
 void TempInstall::exec(const QString &databaseName, const QString &sql,
                        const QVariantList &values) const
 {
-    if (const auto server = tournamentServer(databaseName)) {
+    // On the test server the tournament, the stored players and the archive are all the
+    // server's, in place of both files.
+    if (const std::optional<Data::ServerAddress> &server = m_station->choice().server) {
         Data::ServerLink link(*server, QStringLiteral("test"));
         link.exec(sql, values);
         return;
@@ -106,7 +109,7 @@ void TempInstall::exec(const QString &databaseName, const QString &sql,
 QList<QVariantList> TempInstall::rows(const QString &databaseName, const QString &sql) const
 {
     QList<QVariantList> result;
-    if (const auto server = tournamentServer(databaseName)) {
+    if (const std::optional<Data::ServerAddress> &server = m_station->choice().server) {
         Data::ServerLink link(*server, QStringLiteral("test"));
         QSqlQuery &query = link.exec(sql);
         while (link.next(query)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "station/station.h"
 #include "ui/messagebox.h"
 
 #include <QList>
@@ -10,13 +11,16 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 
 namespace Zuvi::Test {
 
 /// A temporary installation folder for one test: XDG_DATA_HOME points into it while the
-/// object lives, so nothing touches the user's own data folder.
+/// object lives, so nothing touches the user's own data folder. It comes with the station
+/// the windows of the test are given: the files in that folder, or, with
+/// ZUVI_TEST_STORE=server, the emptied test server (the same tests over the other store).
 class TempInstall final
 {
 public:
@@ -24,6 +28,12 @@ public:
     explicit TempInstall(bool create = true);
     ~TempInstall();
     Q_DISABLE_COPY_MOVE(TempInstall)
+
+    /// The station of this install, for the windows and models of the test.
+    Station::Station &station() const { return *m_station; }
+    /// Builds the station again, as a new start of the application does (nothing may use
+    /// the one before any more).
+    void restartStation();
 
     QString folder() const;
     QString file(const QString &databaseName) const;
@@ -40,7 +50,12 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_previousXdg;
     bool m_hadXdg;
+    std::unique_ptr<Station::Station> m_station;
 };
+
+/// Stores players (first name, last name; a null QString is NULL) where station keeps them:
+/// players.db, or its server's PlayerInfo (written over a connection of the test's own).
+void addPlayers(Station::Station &station, const QList<std::pair<QString, QString>> &players);
 
 /// Records the system's messages and fatal ends instead of showing boxes or ending the
 /// process, for as long as it lives.

@@ -32,13 +32,19 @@ struct Entrant
     QString name() const { return last + QStringLiteral(", ") + first; }
 };
 
-/// Stores the players and builds the registration window over them.
-inline void storePlayers(const TempInstall &install, const QList<Entrant> &entrants)
+/// Stores the entrants as players where the station keeps its stored players.
+inline void storePlayers(Station::Station &station, const QList<Entrant> &entrants)
 {
     QList<std::pair<QString, QString>> players;
     for (const Entrant &entrant : entrants)
         players.append({entrant.first, entrant.last});
-    install.addPlayers(players);
+    addPlayers(station, players);
+}
+
+/// The same for the install's station.
+inline void storePlayers(const TempInstall &install, const QList<Entrant> &entrants)
+{
+    storePlayers(install.station(), entrants);
 }
 
 /// Types a text at the cursor of a box, one key press a character. QTest's own typing

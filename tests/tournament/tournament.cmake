@@ -30,6 +30,9 @@ zuvi_server_test(tst_stations tournament/tst_stations.cpp)
 zuvi_server_test(tst_sharedplayers players/tst_sharedplayers.cpp)
 target_compile_definitions(tst_sharedplayers PRIVATE ZUVI_BINARY="$<TARGET_FILE:zuvi>")
 add_dependencies(tst_sharedplayers zuvi)
+# A station's choice, its one kept connection and what goes over it, and the connect
+# dialog's station of its own.
+zuvi_server_test(tst_station station/tst_station.cpp)
 
 # Tests of the model and of the windows once more, with the tournament on the test server
 # (ZUVI_TEST_STORE=server): those whose every case applies to a shared tournament. (The

@@ -127,7 +127,7 @@ void TestServerStore::storesWhatTheFileStores()
     QCOMPARE(standingsOf(file), standingsOf(memory));
     QCOMPARE(gamesOf(onFile), gamesOf(local));
 
-    Station station(m_server->address, QStringLiteral("Desk 1"));
+    TestStation station(m_server->address, QStringLiteral("Desk 1"));
     playTournament(station.model);
     QCOMPARE(standingsOf(station.store), standingsOf(memory));
     QCOMPARE(entrantsOf(station.model), entrantsOf(local));
@@ -155,9 +155,8 @@ void TestServerStore::storesWhatTheFileStores()
     };
     QCOMPARE(memory.archives.size(), 1);
     const QList<History::ArchivedTournament> onServer =
-        History::ArchiveAccess(m_server->address).list(true);
-    const QList<History::ArchivedTournament> inFile =
-        History::ArchiveAccess(std::nullopt).list(true);
+        History::ArchiveAccess(station.link).list(true);
+    const QList<History::ArchivedTournament> inFile = History::ArchiveAccess().list(true);
     QCOMPARE(onServer.size(), 1);
     QCOMPARE(inFile.size(), 1);
     QCOMPARE(archivedOf(onServer.first()), archivedOf(memory.archives.first()));
@@ -168,11 +167,11 @@ void TestServerStore::storesWhatTheFileStores()
         model->amendGame(model->games().first().id, QStringLiteral("Modified Loss"), 1, 8);
     const QStringList amended = archivedOf(memory.archives.first());
     QVERIFY(amended != archivedOf(onServer.first()));
-    QCOMPARE(archivedOf(History::ArchiveAccess(m_server->address).list(true).first()), amended);
-    QCOMPARE(archivedOf(History::ArchiveAccess(std::nullopt).list(true).first()), amended);
+    QCOMPARE(archivedOf(History::ArchiveAccess(station.link).list(true).first()), amended);
+    QCOMPARE(archivedOf(History::ArchiveAccess().list(true).first()), amended);
 
     // A station that joins later reads the same tournament.
-    Station other(m_server->address, QStringLiteral("Desk 2"));
+    TestStation other(m_server->address, QStringLiteral("Desk 2"));
     QVERIFY(!other.model.loadStored()); // a finished tournament is not offered
     other.model.resume();
     QCOMPARE(gamesOf(other.model), gamesOf(local));
@@ -181,8 +180,8 @@ void TestServerStore::storesWhatTheFileStores()
 
 void TestServerStore::aResultShowsAtTheOtherStationInPlace()
 {
-    Station desk1(m_server->address, QStringLiteral("Desk 1"));
-    Station desk2(m_server->address, QStringLiteral("Desk 2"));
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk2(m_server->address, QStringLiteral("Desk 2"));
     enter(desk1.model, {"A", "B", "C", "D", "E", "F"});
     desk1.model.startRound(QStringLiteral("2"));
     desk2.join();
@@ -217,8 +216,8 @@ void TestServerStore::aResultShowsAtTheOtherStationInPlace()
 
 void TestServerStore::theSameTableIsRecordedOnce()
 {
-    Station desk1(m_server->address, QStringLiteral("Desk 1"));
-    Station desk2(m_server->address, QStringLiteral("Desk 2"));
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk2(m_server->address, QStringLiteral("Desk 2"));
     enter(desk1.model, {"A", "B", "C", "D"});
     desk1.model.startRound(QStringLiteral("2"));
     desk2.join();
@@ -248,7 +247,7 @@ void TestServerStore::theSameTableIsRecordedOnce()
 
 void TestServerStore::pairingIsOneStationsActAtATime()
 {
-    Station desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
     enter(desk1.model, {"A", "B", "C", "D"});
     desk1.model.startRound(QStringLiteral("3"));
     recordAtRow(desk1.model, 0, QStringLiteral("Full Win"), 1, 0);
@@ -275,8 +274,8 @@ void TestServerStore::pairingIsOneStationsActAtATime()
 
 void TestServerStore::aStationBehindTheOthersIsRefused()
 {
-    Station desk1(m_server->address, QStringLiteral("Desk 1"));
-    Station desk2(m_server->address, QStringLiteral("Desk 2"));
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk2(m_server->address, QStringLiteral("Desk 2"));
     enter(desk1.model, {"A", "B", "C", "D"});
     desk2.join();
     desk1.model.startRound(QStringLiteral("2"));
@@ -289,7 +288,7 @@ void TestServerStore::aStationBehindTheOthersIsRefused()
         QVERIFY2(conflict.description().contains(QStringLiteral("another station")),
                  qPrintable(conflict.description()));
     }
-    Station check(m_server->address, QStringLiteral("check"));
+    TestStation check(m_server->address, QStringLiteral("check"));
     check.join();
     QCOMPARE(check.model.seats().size(), seats.size());
     QCOMPARE(check.model.state().pairingNumber, desk1.model.state().pairingNumber);
@@ -325,19 +324,19 @@ void TestServerStore::faultsWriteNothingAndTheStationGoesOn()
         admin.exec(QStringLiteral("DROP ROLE IF EXISTS zuvi_reader"));
         admin.exec(QStringLiteral("CREATE ROLE zuvi_reader LOGIN PASSWORD 'reader'"));
     }
-    Station desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
     enter(desk1.model, {"A", "B", "C", "D"});
     desk1.model.startRound(QStringLiteral("2"));
     const QStringList before = standingsOf(desk1.store);
 
-    std::unique_ptr<Station> desk;
+    std::unique_ptr<TestStation> desk;
     if (fault == QLatin1String("permission")) {
         admin.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO zuvi_reader"));
         admin.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO zuvi_reader"));
         address.user = QStringLiteral("zuvi_reader");
         address.password = QStringLiteral("reader");
     }
-    desk = std::make_unique<Station>(address, QStringLiteral("Desk 2"));
+    desk = std::make_unique<TestStation>(address, QStringLiteral("Desk 2"));
     desk->join();
 
     std::unique_ptr<Data::ServerTransaction> blocking;
@@ -467,8 +466,8 @@ void TestServerStore::tablesGoBesideOthersOnce()
     admin.exec(QStringLiteral("CREATE TABLE notes (id INTEGER, text TEXT)"));
     admin.exec(QStringLiteral("INSERT INTO notes VALUES (1, 'kept')"));
     // Two stations connecting to the same empty database: one creates, the other finds.
-    Station desk1(m_server->address, QStringLiteral("Desk 1"));
-    Station desk2(m_server->address, QStringLiteral("Desk 2"));
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk2(m_server->address, QStringLiteral("Desk 2"));
     desk1.model.addEntrant(QStringLiteral("A"), QStringLiteral("Stark"));
     desk2.join();
     QCOMPARE(desk2.model.entrants().size(), 1);
@@ -484,14 +483,13 @@ void TestServerStore::twoStationWindowsShowOneTournament()
                                   {"Alan", "Turing", "Lannister"},
                                   {"Grace", "Hopper", "Tyrell"},
                                   {"Edsger", "Dijkstra", "Martell"}};
-    storePlayers(install, entrants);
-    Data::ServerLink link1(m_server->address, QStringLiteral("Desk 1"));
-    Data::ServerLink link2(m_server->address, QStringLiteral("Desk 2"));
-    ServerTournamentStore store1(link1);
-    ServerTournamentStore store2(link2);
-    Throne desk1(new TournamentProgress(&store1));
+    // The stations register the server's players.
+    Station::Station station1(serverChoice(m_server->address, QStringLiteral("Desk 1")));
+    Station::Station station2(serverChoice(m_server->address, QStringLiteral("Desk 2")));
+    storePlayers(station1, entrants);
+    Throne desk1(station1);
     desk1.progress()->setRandomSource(firstEntrant);
-    Throne desk2(new TournamentProgress(&store2));
+    Throne desk2(station2);
     desk1.show();
     desk2.show();
 
@@ -526,7 +524,7 @@ void TestServerStore::twoStationWindowsShowOneTournament()
 
 void TestServerStore::aResultsOnlyStationTakesResultsOnly()
 {
-    Station desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
     enter(desk1.model, {"A", "B", "C", "D", "E", "F"});
     Data::ServerLink link(m_server->address, QStringLiteral("Results 1"));
     ServerTournamentStore store(link, ServerTournamentStore::Role::ResultsOnly);
@@ -578,7 +576,7 @@ void TestServerStore::aResultsOnlyStationTakesResultsOnly()
 
 void TestServerStore::theCommandLineExportsTheSharedTournament()
 {
-    Station desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
     enter(desk1.model, {"Ünal, Ayşe", "O'Brien, Seán", "C", "D"});
     desk1.model.startRound(QStringLiteral("2"));
     recordAtRow(desk1.model, 0, QStringLiteral("Full Win"), 4, 1);

@@ -15,6 +15,7 @@
 #include "registration/dropplayerdialog.h"
 #include "registration/stationdialog.h"
 #include "registration/throne.h"
+#include "station/station.h"
 #include "tournament/tournamentprogress.h"
 #include "roundwindow/tournament.h"
 #include "ui/messagebox.h"
@@ -80,9 +81,9 @@ bool save(QWidget *window, const QDir &out, const QString &name = QString())
 }
 
 /// The registration window of a first start: no player stored yet.
-bool renderFirstStart(const QDir &out)
+bool renderFirstStart(Station::Station &station, const QDir &out)
 {
-    Throne throne(new TournamentProgress);
+    Throne throne(station);
     return save(&throne, out, QStringLiteral("throne-first-start"));
 }
 
@@ -191,7 +192,7 @@ bool renderPlayerInfo(Throne &throne, const QDir &out)
 /// "Connect to a shared tournament…" as a station fills it in.
 bool renderStationDialog(const QDir &out)
 {
-    StationDialog dialog;
+    StationDialog dialog(Station::Choice{});
     for (const auto &[name, text] :
          {std::pair{"ServerHost", "tournament-server.local"}, std::pair{"ServerDatabase", "zuvi"},
           std::pair{"ServerUser", "zuvi"}, std::pair{"StationName", "Desk 2"}}) {
@@ -203,7 +204,7 @@ bool renderStationDialog(const QDir &out)
 /// "History…" over two archived evenings.
 bool renderHistory(const QDir &out)
 {
-    const History::ArchiveAccess archive(std::nullopt);
+    const History::ArchiveAccess archive;
     const QStringList names{QStringLiteral("O'Neil, Bran"), QStringLiteral("Müller, Zoë"),
                             QStringLiteral("Żółć, Łukasz"), QStringLiteral("Snow, Jon")};
     for (int week = 0; week < 2; ++week) {
@@ -269,9 +270,11 @@ int main(int argc, char *argv[])
     bool ok = true;
     Core::runGuarded([&] {
         Data::ensureDatabases();
-        ok = renderFirstStart(out) && ok;
+        // The files of the temporary data folder, as a start-up without a server has them.
+        Station::Station station;
+        ok = renderFirstStart(station, out) && ok;
         fillSamplePlayers();
-        Throne throne(new TournamentProgress);
+        Throne throne(station);
         ok = renderThrone(throne, out) && ok;
         ok = renderTournament(throne, out) && ok;
         ok = renderDropPlayer(throne, out) && ok;

@@ -512,12 +512,14 @@ void TestPageServer::oversizedAndIdleConnectionsAreClosed()
 void TestPageServer::aRoomOfPhonesIsServedAtOnce()
 {
     // 500 phones connect at the same moment (a pairing announced) and each asks for the
-    // tournament: every one is answered, on the loopback, within a few seconds.
+    // tournament: every one is answered, on the loopback, within a few seconds. They come
+    // from 20 addresses, as phones of a room come from their own.
     ServedTournament served;
     QList<QTcpSocket *> phones;
     QList<QByteArray> replies(500);
     for (int i = 0; i < 500; ++i) {
         auto *phone = new QTcpSocket(this);
+        QVERIFY(phone->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(1 + i % 20))));
         phone->connectToHost(QHostAddress::LocalHost, served.port);
         phone->write("GET /state.json HTTP/1.1\r\nHost: zuvi\r\n\r\n");
         phones.append(phone);

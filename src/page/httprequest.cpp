@@ -58,10 +58,17 @@ std::optional<HttpParse> readRequestLine(QByteArrayView line, HttpRequest &reque
         return refused(400, QStringLiteral("The request line is not a method, a path and a "
                                            "version."));
     const QByteArrayView method = line.first(first);
-    const QByteArrayView target = line.sliced(first + 1, second);
+    QByteArrayView target = line.sliced(first + 1, second);
     const QByteArrayView version = line.sliced(first + 1 + second + 1);
     if (!isToken(method))
         return refused(400, QStringLiteral("The method is not a word."));
+    // A target in absolute form (as sent to a proxy) names this server: its path is the
+    // request's.
+    if (target.size() > 7 &&
+        QByteArrayView(target.first(7)).compare("http://", Qt::CaseInsensitive) == 0) {
+        const qsizetype slash = target.sliced(7).indexOf('/');
+        target = slash < 0 ? QByteArrayView("/") : target.sliced(7 + slash);
+    }
     if (!target.startsWith('/') || std::any_of(target.begin(), target.end(), [](char c) {
             return c == ' ' || isControl(c) || c == '\t';
         }))

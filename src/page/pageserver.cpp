@@ -18,6 +18,7 @@
 #include <QNetworkInterface>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Zuvi {
 
@@ -104,7 +105,9 @@ PageServer::PageServer(TournamentProgress *progress, QObject *parent)
     connect(m_progress, &TournamentProgress::pairingChanged, this, stale);
     connect(m_progress, &TournamentProgress::gamesChanged, this, stale);
     connect(m_progress, &TournamentProgress::roundChanged, this, stale);
-    connect(m_progress, &TournamentProgress::clockChanged, this, stale);
+    // The clock ticks every second, but the page counts down itself: its data changes only
+    // where the moment the round ends moves, or the clock stops or starts.
+    connect(m_progress, &TournamentProgress::clockChanged, this, [this] { followClock(); });
     connect(m_progress, &TournamentProgress::publishedChanged, this, stale);
     connect(m_progress, &TournamentProgress::reportsChanged, this, stale);
 }
@@ -191,6 +194,7 @@ QString PageServer::pageAddress() const
 
 QByteArray PageServer::stateJson()
 {
+    followClock();
     if (!m_stale && !m_json.isEmpty())
         return m_json;
     const Publish::Snapshot snapshot = Publish::roomSnapshot(*m_progress);
@@ -201,12 +205,15 @@ QByteArray PageServer::stateJson()
     state.insert(QStringLiteral("final"), snapshot.final);
     if (snapshot.rounds)
         state.insert(QStringLiteral("rounds"), *snapshot.rounds);
-    // The clock once it has been started: a count down, or the time left when it stopped.
-    if (m_progress->clockRunning() || m_progress->clock().remainingSeconds() > 0)
-        state.insert(QStringLiteral("clock"),
-                     Round::RoundClock::caption(m_progress->clock().hours(),
-                                                m_progress->clock().minutes(),
-                                                m_progress->clock().seconds()));
+    // While a round is shown: the moment its clock runs out (the page counts down to it),
+    // or the time left on a stopped clock. Between rounds there is no clock.
+    if (snapshot.roundOpen && m_clockRunning)
+        state.insert(QStringLiteral("clockEnds"), m_clockEnds);
+    else if (snapshot.roundOpen && m_clockLeft > 0)
+        state.insert(QStringLiteral("clockLeft"), m_clockLeft);
+    // A new round's pairing waits for the organiser to publish it.
+    if (m_progress->roundOpen() && !m_progress->pairingPublished())
+        state.insert(QStringLiteral("coming"), m_progress->roundcounter());
     QJsonArray pairings;
     for (const Publish::PairingRow &row : snapshot.pairings)
         pairings.append(pairingJson(row));
@@ -230,6 +237,25 @@ QByteArray PageServer::stateJson()
         '"' + QCryptographicHash::hash(m_json, QCryptographicHash::Sha1).toHex().left(20) + '"';
     m_stale = false;
     return m_json;
+}
+
+void PageServer::followClock()
+{
+    const bool running = m_progress->clockRunning();
+    const qint64 left = m_progress->clock().remainingSeconds();
+    if (running) {
+        // The end moves a little with each tick's timing: only a real change (the clock
+        // set anew, or drifted by more than a couple of seconds) is news.
+        const qint64 ends = m_now() + left * 1000;
+        if (!m_clockRunning || std::abs(ends - m_clockEnds) > kClockSlackMs) {
+            m_clockEnds = ends;
+            m_stale = true;
+        }
+    } else if (m_clockRunning || left != m_clockLeft) {
+        m_stale = true;
+    }
+    m_clockRunning = running;
+    m_clockLeft = left;
 }
 
 HttpResponse PageServer::answer(const HttpRequest &request)

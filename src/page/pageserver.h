@@ -4,10 +4,12 @@
 #include "page/reportwaits.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -18,17 +20,16 @@ class TournamentProgress;
 
 /// The players' page on the local network: a read-only page of its own (GET /, /page.js,
 /// /page.css; the same page at a player's private link /p/<code>) and the tournament as JSON
-/// (GET /state.json: the round, the clock, the pairing by table, the standings between
-/// rounds), which the page asks for every few seconds. A private link's page asks whose it
-/// is (POST /me); where the organiser takes results from the page, players report their
-/// table's result with their personal codes (POST /report). Both take requests only from
-/// the page's own origin; wrong codes make their sender wait (ReportWaits). Only names,
-/// houses, scores, powers and tables are served:
-/// nothing else of the stored players, and no file of the data folder. Every response carries a
-/// content security policy that lets the page load nothing from elsewhere and run no inline script.
-/// HTTP/1.1 is read and answered by the page's own small, strict reader (HttpConnection):
-/// what a phone sends is untrusted, and a request two readers could take differently is
-/// refused rather than guessed at.
+/// (GET /state.json: the round, the moment the round's clock runs out, the pairing by table,
+/// the standings between rounds), which the page asks for every few seconds. A private link's page
+/// asks whose it is (POST /me); where the organiser takes results from the page, players report
+/// their table's result with their personal codes (POST /report). Both take requests only from the
+/// page's own origin; wrong codes make their sender wait (ReportWaits). Only names, houses, scores,
+/// powers and tables are served: nothing else of the stored players, and no file of the data
+/// folder. Every response carries a content security policy that lets the page load nothing from
+/// elsewhere and run no inline script. HTTP/1.1 is read and answered by the page's own small,
+/// strict reader (HttpConnection): what a phone sends is untrusted, and a request two readers could
+/// take differently is refused rather than guessed at.
 class PageServer final : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,10 @@ public:
 
     /// The tournament as the page reads it.
     QByteArray stateJson();
+
+    /// Where the time of day comes from (ms since the epoch), for the moment the round's
+    /// clock runs out; tests give a clock of their own.
+    void setTimeSource(std::function<qint64()> now) { m_now = std::move(now); }
 
     /// What a connection may cost: a request (its line, headers and body) larger than
     /// maxRequestBytes is refused (431 or 413) and its connection closed; a connection that
@@ -80,6 +85,10 @@ public:
     int liftWaits();
 
 private:
+    /// Takes the clock's state in: the data is new where the clock started, stopped, or its
+    /// end moved by more than kClockSlackMs.
+    void followClock();
+    static constexpr qint64 kClockSlackMs = 2000;
     /// The answer to one request.
     HttpResponse answer(const HttpRequest &request);
     /// Answers POST /report: the status and the player's message.
@@ -105,6 +114,10 @@ private:
     int m_idleMs = kIdleMs;
     int m_perAddress = kConnectionsPerAddress;
     int m_inAll = kConnections;
+    std::function<qint64()> m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    bool m_clockRunning = false;
+    qint64 m_clockEnds = 0; ///< ms since the epoch
+    qint64 m_clockLeft = 0; ///< seconds
     QByteArray m_json;
     QByteArray m_etag;
     bool m_stale = true;

@@ -197,6 +197,7 @@ private Q_SLOTS:
     void filesCarryTheirPolicy_data();
     void filesCarryTheirPolicy();
     void stateFollowsTheTournament();
+    void aRunningClockLeavesTheDataUnchanged();
     void onlyGetAndHead_data();
     void onlyGetAndHead();
     void oversizedAndIdleConnectionsAreClosed_data();
@@ -319,12 +320,57 @@ void TestPageServer::stateFollowsTheTournament()
     QCOMPARE(waiting.value(QStringLiteral("round")).toInt(), 1);
     QCOMPARE(waiting.value(QStringLiteral("pairings")).toArray().size(), 0);
     QCOMPARE(waiting.value(QStringLiteral("standings")).toArray().size(), 4);
+    QCOMPARE(waiting.value(QStringLiteral("coming")).toInt(), 2);
     served.model.publishPairing();
     const QJsonObject shown =
         QJsonDocument::fromJson(fetch(served.url(QStringLiteral("/state.json"))).body).object();
     QVERIFY(shown.value(QStringLiteral("roundOpen")).toBool());
     QCOMPARE(shown.value(QStringLiteral("round")).toInt(), 2);
     QCOMPARE(shown.value(QStringLiteral("pairings")).toArray().size(), 2);
+    QVERIFY(!shown.contains(QStringLiteral("coming")));
+}
+
+void TestPageServer::aRunningClockLeavesTheDataUnchanged()
+{
+    ServedTournament served;
+    qint64 now = 1'800'000'000'000;
+    served.server.setTimeSource([&now] { return now; });
+    const auto state = [&served](const QByteArray &etag) {
+        return fetch(served.url(QStringLiteral("/state.json")), "GET",
+                     etag.isEmpty() ? Headers{} : Headers{{"If-None-Match", etag}});
+    };
+    // The clock started: the data says when it runs out.
+    served.model.startClock(50);
+    const Fetched started = state({});
+    QCOMPARE(QJsonDocument::fromJson(started.body)[QStringLiteral("clockEnds")].toInteger(),
+             now + 50 * 60 * 1000);
+    // A minute of ticks, one a second: the same data, a 304 for every poll.
+    for (int second = 0; second < 60; ++second) {
+        now += 1000;
+        served.model.tickClock();
+        QCOMPARE(state(started.headers.value("etag")).status, 304);
+    }
+    // Ticks late by more than a moment (the computer was busy): the end moves, new data.
+    now += 5000;
+    served.model.tickClock();
+    const Fetched late = state(started.headers.value("etag"));
+    QCOMPARE(late.status, 200);
+    QCOMPARE(QJsonDocument::fromJson(late.body)[QStringLiteral("clockEnds")].toInteger(),
+             now + (50 * 60 - 61) * 1000);
+    // Set anew by the organiser: a new end.
+    served.model.startClock(10);
+    const Fetched again = state(late.headers.value("etag"));
+    QCOMPARE(again.status, 200);
+    QCOMPARE(QJsonDocument::fromJson(again.body)[QStringLiteral("clockEnds")].toInteger(),
+             now + 10 * 60 * 1000);
+    // The round ended with time left: no clock under "Round 1 has ended".
+    recordAtRow(served.model, 0, QStringLiteral("Full Win"), 4, 1);
+    recordAtRow(served.model, 0, QStringLiteral("Full Win"), 4, 1);
+    served.model.endRound();
+    const QJsonObject ended = QJsonDocument::fromJson(state({}).body).object();
+    QVERIFY(!ended.value(QStringLiteral("roundOpen")).toBool());
+    QVERIFY(!ended.contains(QStringLiteral("clockEnds")));
+    QVERIFY(!ended.contains(QStringLiteral("clockLeft")));
 }
 
 void TestPageServer::onlyGetAndHead_data()

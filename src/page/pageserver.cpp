@@ -130,6 +130,7 @@ quint16 PageServer::start(const QHostAddress &address, quint16 port, QString *pr
     m_listener = server;
     m_address = address;
     m_port = server->serverPort();
+    m_lastPort = m_port;
     m_stale = true;
     // The big screen shows the address to scan. Where the page is served on this computer
     // only, a phone could not open it: there is nothing to scan.
@@ -142,6 +143,13 @@ void PageServer::setLimits(qint64 maxRequestBytes, int idleMs)
 {
     m_maxRequestBytes = std::max<qint64>(1024, maxRequestBytes);
     m_idleMs = std::max(10, idleMs);
+}
+
+void PageServer::keepWithTournament()
+{
+    m_progress->setPageServedAt(isServing() ? m_address.toString() + QLatin1Char(' ') +
+                                                  QString::number(m_port)
+                                            : QString());
 }
 
 void PageServer::setConnectionLimits(int perAddress, int inAll)

@@ -45,6 +45,12 @@ public:
     bool isServing() const { return m_port != 0; }
     /// The address to give out ("http://192.168.1.20:8080/"), empty while not serving.
     QString pageAddress() const;
+    /// The address and port served at last (0: none yet), served now or not.
+    QHostAddress lastAddress() const { return m_address; }
+    quint16 lastPort() const { return m_lastPort; }
+    /// Keeps with the tournament where the page is served now (or that it is not), so that
+    /// a resumed tournament serves it there again: the organiser's Start and Stop.
+    void keepWithTournament();
 
     /// The tournament as the page reads it.
     QByteArray stateJson();
@@ -110,6 +116,7 @@ private:
     PageListener *m_listener = nullptr;
     QHostAddress m_address;
     quint16 m_port = 0;
+    quint16 m_lastPort = 0;
     qint64 m_maxRequestBytes = kMaxRequestBytes;
     int m_idleMs = kIdleMs;
     int m_perAddress = kConnectionsPerAddress;

@@ -73,6 +73,7 @@ Progress::State readState(ServerLink &link, qint64 *counter)
     state.clockLeftSeconds = value("clockLeft").toLongLong();
     state.avoidRematches = value("avoidRematches").toInt() != 0;
     state.bigScreenOpen = value("bigScreenOpen").toInt() != 0;
+    state.pageServedAt = value("pageServedAt");
     state.reviewPairings = value("reviewPairings").toInt() != 0;
     state.publishedRound = value("publishedRound").toInt();
     state.publishedPairing = value("publishedPairing").toInt();

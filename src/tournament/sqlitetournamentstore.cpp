@@ -89,6 +89,7 @@ Progress::State readState(DbConnection &connection)
     state.clockLeftSeconds = scalar(values, "clockLeft").toLongLong();
     state.avoidRematches = scalar(values, "avoidRematches").toBool();
     state.bigScreenOpen = scalar(values, "bigScreenOpen").toBool();
+    state.pageServedAt = scalar(values, "pageServedAt").toString();
     state.reviewPairings = scalar(values, "reviewPairings").toBool();
     state.publishedRound = scalar(values, "publishedRound").toInt();
     state.publishedPairing = scalar(values, "publishedPairing").toInt();

@@ -105,6 +105,7 @@ QList<std::pair<QString, QVariant>> stateValues(const State &state)
         {QStringLiteral("clockLeft"), state.clockLeftSeconds},
         {QStringLiteral("avoidRematches"), int(state.avoidRematches)},
         {QStringLiteral("bigScreenOpen"), int(state.bigScreenOpen)},
+        {QStringLiteral("pageServedAt"), state.pageServedAt},
         {QStringLiteral("reviewPairings"), int(state.reviewPairings)},
         {QStringLiteral("publishedRound"), state.publishedRound},
         {QStringLiteral("publishedPairing"), state.publishedPairing},

@@ -2,11 +2,16 @@
 // JSON with an ETag (an unchanged tournament costs a 304), GET and HEAD only, nothing of
 // the data folder, and names served as data, never as markup.
 
+#include "page/pagedialog.h"
 #include "page/pagefixture.h"
 #include "support/rowgame.h"
 #include "support/testsupport.h"
+#include "tournament/sqlitetournamentstore.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTcpServer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -218,6 +223,8 @@ private Q_SLOTS:
     void httpIsReadAsClientsExpect_data();
     void httpIsReadAsClientsExpect();
     void http10ClientsAreNotKeptWaiting();
+    void aResumedTournamentServesThePageAgain_data();
+    void aResumedTournamentServesThePageAgain();
     void aFloodOfConnectionsLeavesThePageServing_data();
     void aFloodOfConnectionsLeavesThePageServing();
 };
@@ -1061,6 +1068,66 @@ void TestPageServer::aFloodOfConnectionsLeavesThePageServing()
     QVERIFY(phone.closedByServer());
     phone.socket().abort();
     QTRY_COMPARE_WITH_TIMEOUT(openFiles(), filesBefore, 5000);
+}
+
+void TestPageServer::aResumedTournamentServesThePageAgain_data()
+{
+    QTest::addColumn<bool>("resumed");
+    QTest::newRow("resumed: served again at its address and port") << true;
+    QTest::newRow("declined: not served") << false;
+}
+
+void TestPageServer::aResumedTournamentServesThePageAgain()
+{
+    QFETCH(bool, resumed);
+    TempInstall install;
+    // A port free on the loopback, as the organiser would type one.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    {
+        SqliteTournamentStore store;
+        TournamentProgress model(&store);
+        model.addEntrant(QStringLiteral("Lovelace, Ada"), QStringLiteral("Stark"));
+        model.addEntrant(QStringLiteral("Snow, Jon"), QStringLiteral("Stark"));
+        model.startRound(QStringLiteral("2"));
+        PageServer server(&model);
+        PageDialog dialog(&server);
+        dialog.findChild<QSpinBox *>(QStringLiteral("PagePort"))->setValue(port);
+        dialog.findChild<QPushButton *>(QStringLiteral("PageStart"))->click();
+        QVERIFY(server.isServing());
+        // Zuvi stops (killed) with the page served.
+    }
+    SqliteTournamentStore store;
+    TournamentProgress model(&store);
+    QVERIFY(model.loadStored());
+    if (resumed)
+        model.resume();
+    else
+        model.discard();
+    QWidget window;
+    PageServer *server = restorePage(&model, &window, resumed);
+    if (!resumed) {
+        QVERIFY(!server);
+        QVERIFY(model.pageServedAt().isEmpty());
+        return;
+    }
+    QVERIFY(server && server->isServing());
+    QCOMPARE(server->lastPort(), port);
+    const Fetched state = fetch(QStringLiteral("http://127.0.0.1:%1/state.json").arg(port));
+    QCOMPARE(state.status, 200);
+    QVERIFY(state.body.contains("Lovelace, Ada"));
+    // Its dialog shows where it is served; stopped there, a later resume leaves it off.
+    PageDialog dialog(server);
+    QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("PagePort"))->value(), int(port));
+    dialog.findChild<QPushButton *>(QStringLiteral("PageStart"))->click();
+    QVERIFY(!server->isServing());
+    SqliteTournamentStore later;
+    TournamentProgress third(&later);
+    QVERIFY(third.loadStored());
+    third.resume();
+    QVERIFY(!restorePage(&third, &window, true));
 }
 
 int main(int argc, char *argv[])

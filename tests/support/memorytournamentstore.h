@@ -265,6 +265,7 @@ private:
         stored.clockLeftSeconds = next.clockLeftSeconds;
         stored.avoidRematches = next.avoidRematches;
         stored.bigScreenOpen = next.bigScreenOpen;
+        stored.pageServedAt = next.pageServedAt;
         stored.reviewPairings = next.reviewPairings;
         stored.publishedRound = next.publishedRound;
         stored.publishedPairing = next.publishedPairing;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 
 #include <optional>
@@ -45,7 +46,8 @@ HttpConnection::HttpConnection(QTcpSocket *socket, qint64 maxRequestBytes, int i
     });
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::finish);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
-        // The client has gone (or reset the connection): nothing more is read or sent.
+        // The client has gone, reset the connection or closed its side (its answers are
+        // with the system already): nothing more is read or sent.
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             finish();
     });
@@ -62,6 +64,10 @@ void HttpConnection::readRequests()
         m_socket->readAll();
         return;
     }
+    // Writing an answer reports its bytes written at once: the loop below goes on by itself.
+    if (m_reading)
+        return;
+    const QScopedValueRollback reading(m_reading, true);
     while (!m_closing && m_socket->bytesToWrite() <= kMaxUnsentBytes) {
         // Never more than one request's worth is held; the rest waits in the network.
         if (m_buffer.size() < m_maxRequestBytes && m_socket->bytesAvailable() > 0)
@@ -90,21 +96,19 @@ void HttpConnection::answer(const HttpRequest &request)
         return;
     }
     m_idle.start();
+    m_closing = !request.keepAlive;
     write(*response, request.method != "HEAD", request.keepAlive);
-    if (!request.keepAlive) {
-        m_closing = true;
-        if (m_socket->bytesToWrite() == 0)
-            closeAfterAnswer();
-    }
+    if (m_closing && m_socket->bytesToWrite() == 0)
+        closeAfterAnswer();
 }
 
 void HttpConnection::refuse(int status, const QString &problem)
 {
     // What follows a request that could not be read cannot be read either: the connection
     // ends with the answer.
-    write({status, "text/plain; charset=utf-8", problem.toUtf8() + '\n', {}}, true, false);
     m_closing = true;
     m_buffer.clear();
+    write({status, "text/plain; charset=utf-8", problem.toUtf8() + '\n', {}}, true, false);
     if (m_socket->bytesToWrite() == 0)
         closeAfterAnswer();
 }
@@ -136,6 +140,9 @@ void HttpConnection::write(const HttpResponse &response, bool withBody, bool kee
     if (withBody && response.status != 304)
         out += response.body;
     m_socket->write(out);
+    // Handed to the system at once: a client that has closed its side after its request
+    // ends the socket as soon as Qt sees it, and what was still waiting in Qt would be lost.
+    m_socket->flush();
 }
 
 void HttpConnection::closeAfterAnswer()

@@ -65,6 +65,7 @@ private:
     QByteArray m_buffer;
     QTimer m_idle;
     bool m_closing = false;
+    bool m_reading = false;
     bool m_lingering = false;
     bool m_finished = false;
 };

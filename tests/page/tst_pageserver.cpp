@@ -223,6 +223,7 @@ private Q_SLOTS:
     void httpIsReadAsClientsExpect_data();
     void httpIsReadAsClientsExpect();
     void http10ClientsAreNotKeptWaiting();
+    void aClientThatClosesItsSideIsAnswered();
     void aResumedTournamentServesThePageAgain_data();
     void aResumedTournamentServesThePageAgain();
     void aFloodOfConnectionsLeavesThePageServing_data();
@@ -1000,6 +1001,23 @@ void TestPageServer::http10ClientsAreNotKeptWaiting()
     QVERIFY2(report.contains("Complete requests:      20"), report.constData());
     QVERIFY2(report.contains("Failed requests:        0"), report.constData());
     QCOMPARE(served.server.openConnections(), 0);
+}
+
+void TestPageServer::aClientThatClosesItsSideIsAnswered()
+{
+    // A simple client sends its request and closes its side at once: it is answered all the
+    // same, and the connection ends.
+    ServedTournament served;
+    RawClient client(served.port);
+    QTRY_COMPARE(client.socket().state(), QAbstractSocket::ConnectedState);
+    client.send("GET /state.json HTTP/1.0\r\n\r\n");
+    QVERIFY(client.socket().waitForBytesWritten(1000));
+    QCOMPARE(::shutdown(int(client.socket().socketDescriptor()), SHUT_WR), 0);
+    const QList<Answer> answers = client.answers(1);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().status, 200);
+    QVERIFY(answers.first().body.contains("\"pairings\""));
+    QTRY_COMPARE(served.server.openConnections(), 0);
 }
 
 void TestPageServer::aFloodOfConnectionsLeavesThePageServing_data()

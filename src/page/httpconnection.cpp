@@ -22,9 +22,9 @@ constexpr int kLingerMs = 2000;
 
 } // namespace
 
-HttpConnection::HttpConnection(QTcpSocket *socket, qint64 maxRequestBytes, int idleMs,
-                               Answer answer, Headers always, QObject *parent)
-    : QObject(parent), m_socket(socket), m_maxRequestBytes(maxRequestBytes),
+HttpConnection::HttpConnection(QTcpSocket *socket, const QString &client, qint64 maxRequestBytes,
+                               int idleMs, Answer answer, Headers always, QObject *parent)
+    : QObject(parent), m_socket(socket), m_client(client), m_maxRequestBytes(maxRequestBytes),
       m_answer(std::move(answer)), m_always(std::move(always))
 {
     m_socket->setParent(this);
@@ -81,7 +81,7 @@ void HttpConnection::readRequests()
         }
         m_buffer.remove(0, parse.consumed);
         HttpRequest request = parse.request;
-        request.remoteAddress = m_socket->peerAddress();
+        request.remoteAddress = m_client;
         answer(request);
     }
 }

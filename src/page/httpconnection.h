@@ -40,10 +40,11 @@ public:
 
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
-    /// Takes socket over (a connected one) and answers its requests with answer; every
-    /// answer, refusals included, carries the header fields always.
-    HttpConnection(QTcpSocket *socket, qint64 maxRequestBytes, int idleMs, Answer answer,
-                   Headers always, QObject *parent);
+    /// Takes socket over (a connected one, from the client address client) and answers its
+    /// requests with answer; every answer, refusals included, carries the header fields
+    /// always.
+    HttpConnection(QTcpSocket *socket, const QString &client, qint64 maxRequestBytes, int idleMs,
+                   Answer answer, Headers always, QObject *parent);
 
     /// Answers not yet taken by the client beyond which no further request is read.
     static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
@@ -59,6 +60,7 @@ private:
     void finish();
 
     QTcpSocket *m_socket;
+    QString m_client;
     qint64 m_maxRequestBytes;
     Answer m_answer;
     Headers m_always;

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -22,7 +21,7 @@ struct HttpRequest
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     bool keepAlive = true;
-    QHostAddress remoteAddress;
+    QString remoteAddress; ///< the client's address, as text (IPv4 as such, also over IPv6)
 
     /// The value of the header field name (lower case), empty where it was not sent.
     QByteArray value(QByteArrayView name) const;
@@ -50,7 +49,7 @@ struct HttpParse
 /// folded field, a space before a colon, two Host fields or none in HTTP/1.1, Content-Length
 /// given twice or not a number, Content-Length beside Transfer-Encoding, a bare CR or LF);
 /// transfer codings with 501; a version other than HTTP/1.x with 505. Pure: the same bytes
-/// always read the same.
+/// always read the same. QtCore only, like the other readers of what phones send.
 HttpParse parseHttpRequest(QByteArrayView buffer, qsizetype maxRequestBytes);
 
 /// The reason phrase of a status the page sends.

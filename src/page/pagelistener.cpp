@@ -67,8 +67,8 @@ void PageListener::incomingConnection(qintptr descriptor)
     }
     ++fromAddress;
     ++m_total;
-    auto *connection = new HttpConnection(socket, m_limits.maxRequestBytes, m_limits.idleMs,
-                                          m_answer, m_always, this);
+    auto *connection = new HttpConnection(socket, address.toString(), m_limits.maxRequestBytes,
+                                          m_limits.idleMs, m_answer, m_always, this);
     connect(connection, &QObject::destroyed, this, [this, address] {
         --m_total;
         const auto held = m_perAddress.find(address);

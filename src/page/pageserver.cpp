@@ -354,7 +354,7 @@ std::optional<std::pair<int, QString>> PageServer::holdBack(const QString &sende
 
 std::pair<int, QString> PageServer::identify(const HttpRequest &request)
 {
-    const QString sender = request.remoteAddress.toString();
+    const QString sender = request.remoteAddress;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (const auto refused = holdBack(sender, now))
         return *refused;
@@ -380,7 +380,7 @@ std::pair<int, QString> PageServer::takeReport(const HttpRequest &request)
     if (!m_acceptReports || !m_progress->takeReports())
         return {403, QStringLiteral("Results are not taken on this page: please report at the "
                                     "desk.")};
-    const QString client = request.remoteAddress.toString();
+    const QString client = request.remoteAddress;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (const auto refused = holdBack(client, now))
         return *refused;

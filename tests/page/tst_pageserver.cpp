@@ -203,6 +203,7 @@ private Q_SLOTS:
     void filesCarryTheirPolicy();
     void stateFollowsTheTournament();
     void aRunningClockLeavesTheDataUnchanged();
+    void theFirstPairingWaitingIsRoundOneComing();
     void onlyGetAndHead_data();
     void onlyGetAndHead();
     void oversizedAndIdleConnectionsAreClosed_data();
@@ -336,6 +337,31 @@ void TestPageServer::stateFollowsTheTournament()
     QCOMPARE(shown.value(QStringLiteral("round")).toInt(), 2);
     QCOMPARE(shown.value(QStringLiteral("pairings")).toArray().size(), 2);
     QVERIFY(!shown.contains(QStringLiteral("coming")));
+}
+
+void TestPageServer::theFirstPairingWaitingIsRoundOneComing()
+{
+    // Round 1 paired with review on: the room is told round 1 is coming (not that a round 0
+    // has ended), with no pairing and no clock yet.
+    MemoryTournamentStore store;
+    TournamentProgress model(&store);
+    model.setRandomSource([] { return 0.0; });
+    for (const char *name : {"Lovelace, Ada", "Snow, Jon"})
+        model.addEntrant(QString::fromUtf8(name), QStringLiteral("Stark"));
+    model.setReviewPairings(true);
+    model.startRound(QStringLiteral("2"));
+    model.startClock(50);
+    PageServer server(&model);
+    const QJsonObject waiting = QJsonDocument::fromJson(server.stateJson()).object();
+    QCOMPARE(waiting.value(QStringLiteral("coming")).toInt(), 1);
+    QVERIFY(!waiting.value(QStringLiteral("roundOpen")).toBool());
+    QCOMPARE(waiting.value(QStringLiteral("pairings")).toArray().size(), 0);
+    QVERIFY(!waiting.contains(QStringLiteral("clockEnds")));
+    model.publishPairing();
+    const QJsonObject shown = QJsonDocument::fromJson(server.stateJson()).object();
+    QVERIFY(!shown.contains(QStringLiteral("coming")));
+    QCOMPARE(shown.value(QStringLiteral("round")).toInt(), 1);
+    QVERIFY(shown.contains(QStringLiteral("clockEnds")));
 }
 
 void TestPageServer::aRunningClockLeavesTheDataUnchanged()

@@ -149,8 +149,8 @@ enum class Setup {
 
 void TestPageBrowser::standingsFitAPhone()
 {
-    // Long names, houses and powers in the standings of a phone 375 pixels wide: nothing
-    // reaches beyond its width (the page measures itself for the test).
+    // Long names, houses, powers and a dropped entrant in the standings of a phone 375
+    // pixels wide: nothing reaches beyond its width (the page measures itself for the test).
     MemoryTournamentStore store;
     TournamentProgress model(&store);
     model.setRandomSource([] { return 0.0; });
@@ -161,6 +161,8 @@ void TestPageBrowser::standingsFitAPhone()
     while (!model.openSeats().isEmpty())
         recordAtRow(model, 0, QStringLiteral("Full Win"), 12345.5, 1);
     model.endRound();
+    // A dropped entrant's mark beside a long name.
+    QVERIFY(model.removeEntrantNamed(QStringLiteral("Wolfeschlegelsteinhausen, Hubert")));
     PageServer server(&model);
     QString problem;
     const quint16 port = server.start(QHostAddress::LocalHost, 0, &problem);
@@ -181,6 +183,7 @@ void TestPageBrowser::standingsFitAPhone()
     const QString dom = QString::fromUtf8(
         runBrowser(QStringLiteral("http://127.0.0.1:%1/").arg(port), arguments, {375, 812}));
     QVERIFY2(dom.contains(QStringLiteral("Featherstonehaugh")), qPrintable(dom));
+    QVERIFY(dom.contains(QStringLiteral("<span class=\"tag\">dropped</span>")));
     const QRegularExpressionMatch width =
         QRegularExpression(QStringLiteral("data-width=\"(\\d+)\"")).match(dom);
     QVERIFY2(width.hasMatch(), qPrintable(dom));

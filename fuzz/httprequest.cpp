@@ -3,7 +3,8 @@
 // than the limit allows, its path begins with "/", its body is the bytes just before its end;
 // read again from its own bytes alone it is the same request, and every shorter part of those
 // bytes is a request not yet whole (never a refusal, never another request), so that a request
-// reads the same however the network cuts it. A refusal is one of the statuses the page sends.
+// reads the same however the network cuts it, also where the reading goes on from where a look
+// at fewer bytes ended. A refusal is one of the statuses the page sends.
 
 #include "check.h"
 
@@ -51,6 +52,25 @@ void checkWithLimit(QByteArrayView sent, qsizetype limit)
                    HttpParse::Outcome::NeedMore);
 }
 
+/// Read on from where a look at the first cut bytes ended, the bytes read as they do whole.
+void checkReadOn(QByteArrayView sent, qsizetype cut, qsizetype limit)
+{
+    const HttpParse first = parseHttpRequest(sent.first(cut), limit);
+    if (first.outcome != HttpParse::Outcome::NeedMore)
+        return;
+    ZUVI_CHECK(first.scanned <= cut);
+    ZUVI_CHECK(first.needed == 0 || first.needed > cut);
+    const HttpParse whole = parseHttpRequest(sent, limit);
+    const HttpParse on = parseHttpRequest(sent, limit, first.scanned);
+    ZUVI_CHECK(on.outcome == whole.outcome && on.status == whole.status &&
+               on.consumed == whole.consumed && on.scanned == whole.scanned &&
+               on.needed == whole.needed && on.request.headers == whole.request.headers &&
+               on.request.body == whole.request.body);
+    // A body still coming: nothing new before the bytes it needs are in.
+    if (first.needed > 0 && sent.size() < first.needed)
+        ZUVI_CHECK(whole.outcome == HttpParse::Outcome::NeedMore);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
@@ -59,5 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     // The page's limit, and a small one that the fuzzer reaches.
     checkWithLimit(sent, 16 * 1024);
     checkWithLimit(sent, 200);
+    for (const qsizetype cut :
+         {sent.size() / 3, sent.size() / 2, sent.size() - 1, sent.size() - 2}) {
+        if (cut > 0) {
+            checkReadOn(sent, cut, 16 * 1024);
+            checkReadOn(sent, cut, 200);
+        }
+    }
     return 0;
 }

@@ -30,7 +30,7 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const QString &client, qint64
     m_socket->setParent(this);
     // Qt reads no more from the network than one request may take: a client that sends
     // faster than it is answered waits for the network.
-    m_socket->setReadBufferSize(m_maxRequestBytes);
+    m_socket->setReadBufferSize(m_maxRequestBytes + kHttpLeadingBytes);
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
     connect(&m_idle, &QTimer::timeout, this, &HttpConnection::finish);
@@ -68,18 +68,28 @@ void HttpConnection::readRequests()
     if (m_reading)
         return;
     const QScopedValueRollback reading(m_reading, true);
+    const qsizetype held = m_maxRequestBytes + kHttpLeadingBytes;
     while (!m_closing && m_socket->bytesToWrite() <= kMaxUnsentBytes) {
         // Never more than one request's worth is held; the rest waits in the network.
-        if (m_buffer.size() < m_maxRequestBytes && m_socket->bytesAvailable() > 0)
-            m_buffer += m_socket->read(m_maxRequestBytes - m_buffer.size());
-        const HttpParse parse = parseHttpRequest(m_buffer, m_maxRequestBytes);
-        if (parse.outcome == HttpParse::Outcome::NeedMore)
+        if (m_buffer.size() < held && m_socket->bytesAvailable() > 0)
+            m_buffer += m_socket->read(held - m_buffer.size());
+        // A body still coming is not read again until it is whole; header fields coming are
+        // read on from where the last look ended.
+        if (m_buffer.size() < m_needed)
             return;
+        const HttpParse parse = parseHttpRequest(m_buffer, m_maxRequestBytes, m_scanned);
+        if (parse.outcome == HttpParse::Outcome::NeedMore) {
+            m_scanned = parse.scanned;
+            m_needed = parse.needed;
+            return;
+        }
         if (parse.outcome == HttpParse::Outcome::Refused) {
             refuse(parse.status, parse.problem);
             return;
         }
         m_buffer.remove(0, parse.consumed);
+        m_scanned = 0;
+        m_needed = 0;
         HttpRequest request = parse.request;
         request.remoteAddress = m_client;
         answer(request);

@@ -65,6 +65,8 @@ private:
     Answer m_answer;
     Headers m_always;
     QByteArray m_buffer;
+    qsizetype m_scanned = 0; ///< the front of m_buffer read through without a whole request
+    qsizetype m_needed = 0;  ///< the bytes the request being received takes, once known
     QTimer m_idle;
     bool m_closing = false;
     bool m_reading = false;

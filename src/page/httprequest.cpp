@@ -7,7 +7,7 @@ namespace Zuvi {
 namespace {
 
 // Empty lines a client may send between pipelined requests; more are not a request.
-constexpr int kLeadingEmptyLines = 4;
+constexpr int kLeadingEmptyLines = int(kHttpLeadingBytes / 2);
 // More digits than this in Content-Length is a body far beyond any limit.
 constexpr qsizetype kLengthDigits = 12;
 
@@ -100,17 +100,20 @@ QByteArray HttpRequest::value(QByteArrayView name) const
     return {};
 }
 
-HttpParse parseHttpRequest(QByteArrayView buffer, qsizetype maxRequestBytes)
+HttpParse parseHttpRequest(QByteArrayView buffer, qsizetype maxRequestBytes, qsizetype scanned)
 {
     qsizetype start = 0;
     for (int i = 0; i < kLeadingEmptyLines && buffer.sliced(start).startsWith("\r\n"); ++i)
         start += 2;
     const QByteArrayView rest = buffer.sliced(start);
-    const qsizetype end = rest.indexOf("\r\n\r\n");
+    // What an earlier call read through holds no end of the header fields (one may end just
+    // after it) and no wrong byte (the last one is looked at again with the byte after it).
+    scanned = std::clamp<qsizetype>(scanned, 0, buffer.size());
+    const qsizetype end = rest.indexOf("\r\n\r\n", std::max<qsizetype>(0, scanned - 3 - start));
     // Line ends are CR LF, nothing else: a bare LF or CR is refused as soon as it arrives,
     // since another reader could end a line there and this one not.
     const QByteArrayView head = end < 0 ? rest : rest.first(end + 2);
-    for (qsizetype i = 0; i < head.size(); ++i) {
+    for (qsizetype i = std::max<qsizetype>(0, scanned - 1 - start); i < head.size(); ++i) {
         if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r'))
             return refused(400, QStringLiteral("A line ends without CR LF."));
         if (head[i] == '\r' && i + 1 < head.size() && head[i + 1] != '\n')
@@ -123,7 +126,9 @@ HttpParse parseHttpRequest(QByteArrayView buffer, qsizetype maxRequestBytes)
             return refused(431, QStringLiteral("The request's header fields are too large."));
         if (rest.startsWith("\r\n"))
             return refused(400, QStringLiteral("Too many empty lines before the request."));
-        return {};
+        HttpParse more;
+        more.scanned = buffer.size();
+        return more;
     }
     const qsizetype headerBytes = end + 4;
     if (headerBytes > maxRequestBytes)
@@ -201,8 +206,11 @@ HttpParse parseHttpRequest(QByteArrayView buffer, qsizetype maxRequestBytes)
     }
     if (headerBytes + bodyBytes > maxRequestBytes)
         return refused(413, QStringLiteral("The request's body is too large."));
-    if (rest.size() < headerBytes + bodyBytes)
-        return {};
+    if (rest.size() < headerBytes + bodyBytes) {
+        HttpParse more;
+        more.needed = start + headerBytes + bodyBytes;
+        return more;
+    }
     request.body = rest.sliced(headerBytes, bodyBytes).toByteArray();
     request.keepAlive = !close;
     parse.outcome = HttpParse::Outcome::Request;

@@ -225,6 +225,8 @@ private Q_SLOTS:
     void httpIsReadAsClientsExpect();
     void http10ClientsAreNotKeptWaiting();
     void aClientThatClosesItsSideIsAnswered();
+    void requestsSentAByteAtATimeAreRead_data();
+    void requestsSentAByteAtATimeAreRead();
     void aResumedTournamentServesThePageAgain_data();
     void aResumedTournamentServesThePageAgain();
     void aFloodOfConnectionsLeavesThePageServing_data();
@@ -1044,6 +1046,41 @@ void TestPageServer::aClientThatClosesItsSideIsAnswered()
     QCOMPARE(answers.first().status, 200);
     QVERIFY(answers.first().body.contains("\"pairings\""));
     QTRY_COMPARE(served.server.openConnections(), 0);
+}
+
+void TestPageServer::requestsSentAByteAtATimeAreRead_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QList<int>>("statuses");
+    const QByteArray get = "GET /state.json HTTP/1.1\r\nHost: zuvi\r\n\r\n";
+    QTest::newRow("a request") << get << QList<int>{200};
+    QTest::newRow("a body, then a request")
+        << "POST /state.json HTTP/1.1\r\nHost: zuvi\r\nContent-Length: "
+           "14\r\n\r\nhello\r\n\r\nthere" +
+               get
+        << QList<int>{405, 200};
+    QTest::newRow("a bare LF late in the header fields")
+        << QByteArray("GET / HTTP/1.1\r\nHost: zuvi\r\nX-A: b\nX-C: d\r\n\r\n") << QList<int>{400};
+}
+
+void TestPageServer::requestsSentAByteAtATimeAreRead()
+{
+    // Each byte handed to the server on its own: the server reads on from where it stopped,
+    // and reads the requests as it would have read them whole.
+    QFETCH(QByteArray, sent);
+    QFETCH(QList<int>, statuses);
+    ServedTournament served;
+    RawClient client(served.port);
+    QTRY_COMPARE(client.socket().state(), QAbstractSocket::ConnectedState);
+    for (const char byte : std::as_const(sent)) {
+        client.send(QByteArray(1, byte));
+        client.socket().flush();
+        QCoreApplication::processEvents();
+    }
+    QList<int> got;
+    for (const Answer &answer : client.answers(statuses.size()))
+        got.append(answer.status);
+    QCOMPARE(got, statuses);
 }
 
 void TestPageServer::aFloodOfConnectionsLeavesThePageServing_data()

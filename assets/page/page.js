@@ -68,8 +68,8 @@ function folded(value) {
               .replace(/[^\p{L}\p{N}]+/gu, ' ').trim();
 }
 
-// Whether a name holds every word searched for, in any order, each as the start of a word
-// or within one: "ada lovelace" finds "Lovelace, Ada", "zoe" finds "Zoë".
+// Whether a name holds every word searched for, in any order, each anywhere in it (a part
+// of a name finds it): "ada lovelace" finds "Lovelace, Ada", "zoe" finds "Zoë".
 function matches(name, wanted) {
   if (wanted.length === 0)
     return false;

@@ -142,6 +142,8 @@ bool answered(const QList<Phone *> &phones, int ms)
 bool benchPage(TournamentProgress &progress, QRandomGenerator &results)
 {
     PageServer server(&progress);
+    // Every phone of the benchmark comes from 127.0.0.1.
+    server.setConnectionLimits(PageServer::kConnections, PageServer::kConnections);
     QString problem;
     const quint16 port = server.start(QHostAddress::LocalHost, 0, &problem);
     Bench::require(port != 0, QStringLiteral("no page server: ") + problem);

@@ -10,9 +10,9 @@ packages+=(mdbtools-dev libcsv-dev)
 # Several stations on one tournament: Qt's PostgreSQL driver, libpq (asked why a connection
 # failed), and the server itself, which the tests start as a private cluster of their own.
 packages+=(libqt6sql6-psql libpq-dev postgresql)
-# The players' page: Qt's HTTP server (whose CMake files need the WebSockets ones), and a
-# browser that the page's tests run headless.
-packages+=(qt6-httpserver-dev qt6-websockets-dev chromium)
+# The players' page: a browser that its tests run headless, and ab, which loads it over
+# plain HTTP/1.0 in its tests.
+packages+=(chromium apache2-utils)
 # The page's address as a QR code on the big screen.
 packages+=(libqrencode-dev pkg-config)
 if [[ "${ZUVI_FUZZ:-1}" == 1 ]]; then

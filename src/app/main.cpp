@@ -12,11 +12,30 @@
 #include <memory>
 #include <optional>
 
+#include <sys/resource.h>
+
+namespace {
+
+/// Lets the process open as many files as the system allows it (the soft limit raised to
+/// the hard one): the players' page holds a connection per phone, and the windows, the
+/// databases and the display need theirs beside them.
+void raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // A file-size limit reached while writing must be a reported database error, not a
     // sudden death of the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    raiseOpenFileLimit();
 
     Zuvi::App::setApplicationIdentity();
     // --help, --version and the actions that work without a window end here.

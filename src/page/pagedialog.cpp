@@ -2,6 +2,7 @@
 
 #include "core/errorpath.h"
 #include "page/pageserver.h"
+#include "tournament/tournamentprogress.h"
 #include "ui/messagebox.h"
 
 #include <QComboBox>
@@ -30,6 +31,14 @@ PageDialog::PageDialog(PageServer *server, QWidget *parent) : QDialog(parent), m
     m_port->setObjectName(QStringLiteral("PagePort"));
     m_port->setRange(1024, 65535);
     m_port->setValue(8080);
+    // Served, or served before: the address and port it was served at.
+    if (m_server->lastPort() >= m_port->minimum()) {
+        const QString last = m_server->lastAddress().toString();
+        if (m_address->findData(last) < 0)
+            m_address->addItem(last, last);
+        m_address->setCurrentIndex(m_address->findData(last));
+        m_port->setValue(m_server->lastPort());
+    }
     m_start = new QPushButton(this);
     m_start->setObjectName(QStringLiteral("PageStart"));
     m_state = new QLabel(this);
@@ -64,6 +73,7 @@ void PageDialog::startOrStop()
                                   .arg(problem));
     }
     showState();
+    m_server->keepWithTournament();
 }
 
 void PageDialog::showState()
@@ -76,6 +86,30 @@ void PageDialog::showState()
         serving
             ? QStringLiteral("Players open %1 on the same network.").arg(m_server->pageAddress())
             : QStringLiteral("The page is not served."));
+}
+
+PageServer *restorePage(TournamentProgress *progress, QWidget *window, bool resumed)
+{
+    // Kept as "address port".
+    const QStringList place = progress->pageServedAt().split(QLatin1Char(' '));
+    if (!resumed || place.size() != 2)
+        return nullptr;
+    const QHostAddress address(place.at(0));
+    bool number = false;
+    const int port = place.at(1).toInt(&number);
+    if (address.isNull() || !number || port < 1 || port > 65535)
+        return nullptr;
+    if (!address.isLoopback() && !QNetworkInterface::allAddresses().contains(address))
+        return nullptr;
+    auto *server = new PageServer(progress, window);
+    QString problem;
+    if (!server->start(address, quint16(port), &problem))
+        Ui::message(window,
+                    QStringLiteral("The players' page cannot be served again at %1, port %2: %3")
+                        .arg(address.toString())
+                        .arg(port)
+                        .arg(problem));
+    return server;
 }
 
 } // namespace Zuvi

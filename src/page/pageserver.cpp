@@ -1,6 +1,7 @@
 #include "page/pageserver.h"
 
 #include "core/errorpath.h"
+#include "page/pagelistener.h"
 #include "page/reportrequest.h"
 #include "publish/pagecode.h"
 #include "publish/publishactions.h"
@@ -11,70 +12,17 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 
 #include <algorithm>
-#include <memory>
+#include <cstdlib>
 
 namespace Zuvi {
 
 namespace {
-
-/// A listening socket whose connections are watched before the HTTP server reads them: one
-/// that sends a request larger than the limit (its line and headers included) before it is
-/// answered, or stays silent longer than the idle time, is closed, so that a slow or
-/// oversized client cannot hold the page's memory or its connections.
-class GuardedTcpServer final : public QTcpServer
-{
-public:
-    GuardedTcpServer(qint64 maxRequestBytes, int idleMs, QObject *parent)
-        : QTcpServer(parent), m_maxRequestBytes(maxRequestBytes), m_idleMs(idleMs)
-    {
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto *socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        auto *idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        idle->setInterval(m_idleMs);
-        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
-        // Bytes received since the last answer: one request, or a few pipelined ones.
-        const auto received = std::make_shared<qint64>(0);
-        const qint64 limit = m_maxRequestBytes;
-        connect(socket, &QTcpSocket::readyRead, socket, [socket, idle, received, limit] {
-            idle->start();
-            *received += socket->bytesAvailable();
-            if (*received > limit)
-                socket->abort();
-        });
-        connect(socket, &QTcpSocket::bytesWritten, socket, [idle, received] {
-            idle->start();
-            *received = 0;
-        });
-        idle->start();
-        addPendingConnection(socket);
-    }
-
-private:
-    qint64 m_maxRequestBytes;
-    int m_idleMs;
-};
-
-using Status = QHttpServerResponder::StatusCode;
 
 // The page may load its own script, style and data, and nothing else.
 const QByteArray kPolicy = "default-src 'none'; script-src 'self'; style-src 'self'; "
@@ -93,39 +41,35 @@ const PageFile kFiles[] = {
     {"/page.css", ":/page/page.css", "text/css; charset=utf-8"},
 };
 
-/// Writes one response: the security headers always, the body unless the request is HEAD.
-void respond(QHttpServerResponder &responder, bool head, Status status, const QByteArray &type,
-             const QByteArray &body, const QList<std::pair<QByteArray, QByteArray>> &extra = {})
+/// The header fields of every answer: nothing from elsewhere, no sniffing, no referrer, and
+/// every answer asked again before it is shown from a cache.
+HttpConnection::Headers securityHeaders()
 {
-    responder.writeStatusLine(status);
-    responder.writeHeader("Content-Security-Policy", kPolicy);
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("Cache-Control", "no-cache");
-    if (!type.isEmpty())
-        responder.writeHeader("Content-Type", type);
-    for (const auto &header : extra)
-        responder.writeHeader(header.first, header.second);
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    if (head)
-        responder.writeBody(QByteArray());
-    else
-        responder.writeBody(body);
+    return {{"Content-Security-Policy", kPolicy},
+            {"X-Content-Type-Options", "nosniff"},
+            {"Referrer-Policy", "no-referrer"},
+            {"Cache-Control", "no-cache"}};
+}
+
+HttpResponse plain(int status, const QByteArray &text,
+                   const QList<std::pair<QByteArray, QByteArray>> &headers = {})
+{
+    return {status, "text/plain; charset=utf-8", text, headers};
 }
 
 /// True where a POST comes from the page's own origin: a browser names the origin of the page
 /// that sent it (Origin), which must be this server as the request addressed it (Host); a
 /// request without Origin is not a cross-site one (a browser always sends it on a cross-site
 /// POST). A form or a script of another site is refused so, before anything is counted.
-bool fromOwnPage(const QHttpServerRequest &request)
+bool fromOwnPage(const HttpRequest &request)
 {
-    const QByteArray site = request.value("Sec-Fetch-Site").trimmed().toLower();
+    const QByteArray site = request.value("sec-fetch-site").trimmed().toLower();
     if (!site.isEmpty() && site != "same-origin" && site != "none")
         return false;
-    const QByteArray origin = request.value("Origin").trimmed().toLower();
+    const QByteArray origin = request.value("origin").trimmed().toLower();
     if (origin.isEmpty())
         return true;
-    const QByteArray host = request.value("Host").trimmed().toLower();
+    const QByteArray host = request.value("host").trimmed().toLower();
     return !host.isEmpty() && origin == "http://" + host;
 }
 
@@ -153,7 +97,7 @@ QJsonObject pairingJson(const Publish::PairingRow &row)
 } // namespace
 
 PageServer::PageServer(TournamentProgress *progress, QObject *parent)
-    : QAbstractHttpServer(parent), m_progress(progress)
+    : QObject(parent), m_progress(progress)
 {
     // Whatever changes in the tournament makes the page's data new.
     const auto stale = [this] { m_stale = true; };
@@ -161,7 +105,9 @@ PageServer::PageServer(TournamentProgress *progress, QObject *parent)
     connect(m_progress, &TournamentProgress::pairingChanged, this, stale);
     connect(m_progress, &TournamentProgress::gamesChanged, this, stale);
     connect(m_progress, &TournamentProgress::roundChanged, this, stale);
-    connect(m_progress, &TournamentProgress::clockChanged, this, stale);
+    // The clock ticks every second, but the page counts down itself: its data changes only
+    // where the moment the round ends moves, or the clock stops or starts.
+    connect(m_progress, &TournamentProgress::clockChanged, this, [this] { followClock(); });
     connect(m_progress, &TournamentProgress::publishedChanged, this, stale);
     connect(m_progress, &TournamentProgress::reportsChanged, this, stale);
 }
@@ -169,7 +115,9 @@ PageServer::PageServer(TournamentProgress *progress, QObject *parent)
 quint16 PageServer::start(const QHostAddress &address, quint16 port, QString *problem)
 {
     stop();
-    auto *server = new GuardedTcpServer(m_maxRequestBytes, m_idleMs, this);
+    auto *server = new PageListener(
+        {m_maxRequestBytes, m_idleMs, m_perAddress, m_inAll},
+        [this](const HttpRequest &request) { return answer(request); }, securityHeaders(), this);
     // A room of phones connects at once when a pairing is announced: the default queue of
     // 50 connections not yet taken would leave the rest waiting for the network's retries.
     server->setListenBacklogSize(1024);
@@ -179,9 +127,10 @@ quint16 PageServer::start(const QHostAddress &address, quint16 port, QString *pr
         delete server;
         return 0;
     }
-    bind(server);
+    m_listener = server;
     m_address = address;
     m_port = server->serverPort();
+    m_lastPort = m_port;
     m_stale = true;
     // The big screen shows the address to scan. Where the page is served on this computer
     // only, a phone could not open it: there is nothing to scan.
@@ -196,11 +145,31 @@ void PageServer::setLimits(qint64 maxRequestBytes, int idleMs)
     m_idleMs = std::max(10, idleMs);
 }
 
+void PageServer::keepWithTournament()
+{
+    m_progress->setPageServedAt(isServing() ? m_address.toString() + QLatin1Char(' ') +
+                                                  QString::number(m_port)
+                                            : QString());
+}
+
+void PageServer::setConnectionLimits(int perAddress, int inAll)
+{
+    m_perAddress = std::max(1, perAddress);
+    m_inAll = std::max(1, inAll);
+}
+
+int PageServer::openConnections() const
+{
+    return m_listener ? m_listener->connections() : 0;
+}
+
 void PageServer::stop()
 {
-    for (QTcpServer *server : servers()) {
-        server->close();
-        server->deleteLater();
+    // The listener goes with every connection it holds.
+    if (m_listener) {
+        m_listener->close();
+        m_listener->deleteLater();
+        m_listener = nullptr;
     }
     if (m_port != 0 && Publish::PageAddress::instance().address() == pageAddress())
         Publish::PageAddress::instance().setAddress(QString());
@@ -233,6 +202,7 @@ QString PageServer::pageAddress() const
 
 QByteArray PageServer::stateJson()
 {
+    followClock();
     if (!m_stale && !m_json.isEmpty())
         return m_json;
     const Publish::Snapshot snapshot = Publish::roomSnapshot(*m_progress);
@@ -243,12 +213,15 @@ QByteArray PageServer::stateJson()
     state.insert(QStringLiteral("final"), snapshot.final);
     if (snapshot.rounds)
         state.insert(QStringLiteral("rounds"), *snapshot.rounds);
-    // The clock once it has been started: a count down, or the time left when it stopped.
-    if (m_progress->clockRunning() || m_progress->clock().remainingSeconds() > 0)
-        state.insert(QStringLiteral("clock"),
-                     Round::RoundClock::caption(m_progress->clock().hours(),
-                                                m_progress->clock().minutes(),
-                                                m_progress->clock().seconds()));
+    // While a round is shown: the moment its clock runs out (the page counts down to it),
+    // or the time left on a stopped clock. Between rounds there is no clock.
+    if (snapshot.roundOpen && m_clockRunning)
+        state.insert(QStringLiteral("clockEnds"), m_clockEnds);
+    else if (snapshot.roundOpen && m_clockLeft > 0)
+        state.insert(QStringLiteral("clockLeft"), m_clockLeft);
+    // A new round's pairing waits for the organiser to publish it.
+    if (m_progress->roundOpen() && !m_progress->pairingPublished())
+        state.insert(QStringLiteral("coming"), m_progress->roundcounter());
     QJsonArray pairings;
     for (const Publish::PairingRow &row : snapshot.pairings)
         pairings.append(pairingJson(row));
@@ -274,50 +247,56 @@ QByteArray PageServer::stateJson()
     return m_json;
 }
 
-bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+void PageServer::followClock()
 {
-    QHttpServerResponder responder = makeResponder(request, socket);
-    const QString path = request.url().path();
-    const auto method = request.method();
-    const bool head = method == QHttpServerRequest::Method::Head;
-    if (path == QLatin1String("/report") || path == QLatin1String("/me")) {
-        if (method != QHttpServerRequest::Method::Post) {
-            respond(responder, head, Status::MethodNotAllowed, "text/plain; charset=utf-8",
-                    "Only POST.\n", {{"Allow", "POST"}});
-            return true;
+    const bool running = m_progress->clockRunning();
+    const qint64 left = m_progress->clock().remainingSeconds();
+    if (running) {
+        // The end moves a little with each tick's timing: only a real change (the clock
+        // set anew, or drifted by more than a couple of seconds) is news.
+        const qint64 ends = m_now() + left * 1000;
+        if (!m_clockRunning || std::abs(ends - m_clockEnds) > kClockSlackMs) {
+            m_clockEnds = ends;
+            m_stale = true;
         }
+    } else if (m_clockRunning || left != m_clockLeft) {
+        m_stale = true;
+    }
+    m_clockRunning = running;
+    m_clockLeft = left;
+}
+
+HttpResponse PageServer::answer(const HttpRequest &request)
+{
+    const QString &path = request.path;
+    const QByteArray &method = request.method;
+    const bool head = method == "HEAD";
+    if (path == QLatin1String("/report") || path == QLatin1String("/me")) {
+        if (method != "POST")
+            return plain(405, "Only POST.\n", {{"Allow", "POST"}});
         const bool me = path == QLatin1String("/me");
-        std::pair<int, QString> answer;
+        std::pair<int, QString> reply;
         if (!fromOwnPage(request))
-            answer = {403, QStringLiteral("Reports are taken only from Zuvi's own page.")};
+            reply = {403, QStringLiteral("Reports are taken only from Zuvi's own page.")};
         else
-            answer = me ? identify(request) : takeReport(request);
-        const auto &[status, text] = answer;
-        QJsonObject reply{{QStringLiteral("ok"), status == 200}};
-        reply.insert(me && status == 200 ? QStringLiteral("name") : QStringLiteral("message"),
-                     text);
+            reply = me ? identify(request) : takeReport(request);
+        const auto &[status, text] = reply;
+        QJsonObject json{{QStringLiteral("ok"), status == 200}};
+        json.insert(me && status == 200 ? QStringLiteral("name") : QStringLiteral("message"), text);
         // A sender held back is told how long it waits, in seconds.
         QList<std::pair<QByteArray, QByteArray>> extra;
         if (status == 429)
             extra.append({"Retry-After", QByteArray::number(m_retryAfterSeconds)});
-        respond(responder, false, Status(status), "application/json",
-                QJsonDocument(reply).toJson(QJsonDocument::Compact), extra);
-        return true;
+        return {status, "application/json", QJsonDocument(json).toJson(QJsonDocument::Compact),
+                extra};
     }
-    if (method != QHttpServerRequest::Method::Get && !head) {
-        respond(responder, false, Status::MethodNotAllowed, "text/plain; charset=utf-8",
-                "Only GET and HEAD.\n", {{"Allow", "GET, HEAD"}});
-        return true;
-    }
+    if (method != "GET" && !head)
+        return plain(405, "Only GET and HEAD.\n", {{"Allow", "GET, HEAD"}});
     if (path == QLatin1String("/state.json")) {
         const QByteArray json = stateJson();
-        if (request.value("If-None-Match") == m_etag) {
-            respond(responder, true, Status::NotModified, QByteArray(), QByteArray(),
-                    {{"ETag", m_etag}});
-            return true;
-        }
-        respond(responder, head, Status::Ok, "application/json", json, {{"ETag", m_etag}});
-        return true;
+        if (request.value("if-none-match") == m_etag)
+            return {304, QByteArray(), QByteArray(), {{"ETag", m_etag}}};
+        return {200, "application/json", json, {{"ETag", m_etag}}};
     }
     // A private link is the page itself: its script reads the code from the path.
     const QString served = isPrivateLink(path) ? QStringLiteral("/") : path;
@@ -326,12 +305,10 @@ bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
             QFile resource(QString::fromLatin1(file.resource));
             const QByteArray body =
                 resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
-            respond(responder, head, Status::Ok, file.type, body);
-            return true;
+            return {200, file.type, body, {}};
         }
     }
-    respond(responder, head, Status::NotFound, "text/plain; charset=utf-8", "Not found.\n");
-    return true;
+    return plain(404, "Not found.\n");
 }
 
 QList<ReportWaits::Sender> PageServer::wrongCodeSenders() const
@@ -375,16 +352,16 @@ std::optional<std::pair<int, QString>> PageServer::holdBack(const QString &sende
     return std::nullopt;
 }
 
-std::pair<int, QString> PageServer::identify(const QHttpServerRequest &request)
+std::pair<int, QString> PageServer::identify(const HttpRequest &request)
 {
-    const QString sender = request.remoteAddress().toString();
+    const QString sender = request.remoteAddress;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (const auto refused = holdBack(sender, now))
         return *refused;
-    if (!request.value("Content-Type").startsWith("application/x-www-form-urlencoded"))
+    if (!request.value("content-type").startsWith("application/x-www-form-urlencoded"))
         return {415, QStringLiteral("The request is not a form Zuvi knows.")};
     QString problem;
-    const std::optional<QString> code = parseCodeForm(request.body(), &problem);
+    const std::optional<QString> code = parseCodeForm(request.body, &problem);
     if (!code)
         return {400, problem};
     const QString name = m_progress->ownerOfCode(*code);
@@ -397,21 +374,21 @@ std::pair<int, QString> PageServer::identify(const QHttpServerRequest &request)
     return {200, name};
 }
 
-std::pair<int, QString> PageServer::takeReport(const QHttpServerRequest &request)
+std::pair<int, QString> PageServer::takeReport(const HttpRequest &request)
 {
     using Outcome = TournamentProgress::ReportOutcome;
     if (!m_acceptReports || !m_progress->takeReports())
         return {403, QStringLiteral("Results are not taken on this page: please report at the "
                                     "desk.")};
-    const QString client = request.remoteAddress().toString();
+    const QString client = request.remoteAddress;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (const auto refused = holdBack(client, now))
         return *refused;
-    if (!request.value("Content-Type").startsWith("application/x-www-form-urlencoded"))
+    if (!request.value("content-type").startsWith("application/x-www-form-urlencoded"))
         return {415, QStringLiteral("The report is not a form Zuvi knows.")};
     QString problem;
     const std::optional<TournamentProgress::ReportRequest> report =
-        parseReportRequest(request.body(), &problem);
+        parseReportRequest(request.body, &problem);
     if (!report)
         return {400, problem};
     std::optional<Outcome> outcome;
@@ -455,12 +432,6 @@ std::pair<int, QString> PageServer::takeReport(const QHttpServerRequest &request
         return {409, QStringLiteral("You have dropped already.")};
     }
     return {400, QStringLiteral("The report is not one Zuvi knows.")};
-}
-
-void PageServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    QHttpServerResponder responder = makeResponder(request, socket);
-    respond(responder, false, Status::NotFound, "text/plain; charset=utf-8", "Not found.\n");
 }
 
 } // namespace Zuvi

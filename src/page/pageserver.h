@@ -1,33 +1,39 @@
 #pragma once
 
+#include "page/httpconnection.h"
 #include "page/reportwaits.h"
 
-#include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace Zuvi {
 
+class PageListener;
 class TournamentProgress;
 
 /// The players' page on the local network: a read-only page of its own (GET /, /page.js,
 /// /page.css; the same page at a player's private link /p/<code>) and the tournament as JSON
-/// (GET /state.json: the round, the clock, the pairing by table, the standings between
-/// rounds), which the page asks for every few seconds. A private link's page asks whose it
-/// is (POST /me); where the organiser takes results from the page, players report their
-/// table's result with their personal codes (POST /report). Both take requests only from
-/// the page's own origin; wrong codes make their sender wait (ReportWaits). Only names,
-/// houses, scores, powers and tables are served:
-/// nothing else of the stored players, and no file of the data folder. Every response carries a
-/// content security policy that lets the page load nothing from elsewhere and run no inline script.
-class PageServer final : public QAbstractHttpServer
+/// (GET /state.json: the round, the moment the round's clock runs out, the pairing by table,
+/// the standings between rounds), which the page asks for every few seconds. A private link's page
+/// asks whose it is (POST /me); where the organiser takes results from the page, players report
+/// their table's result with their personal codes (POST /report). Both take requests only from the
+/// page's own origin; wrong codes make their sender wait (ReportWaits). Only names, houses, scores,
+/// powers and tables are served: nothing else of the stored players, and no file of the data
+/// folder. Every response carries a content security policy that lets the page load nothing from
+/// elsewhere and run no inline script. HTTP/1.1 is read and answered by the page's own small,
+/// strict reader (HttpConnection): what a phone sends is untrusted, and a request two readers could
+/// take differently is refused rather than guessed at.
+class PageServer final : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PageServer)
 
 public:
     explicit PageServer(TournamentProgress *progress, QObject *parent = nullptr);
@@ -39,16 +45,36 @@ public:
     bool isServing() const { return m_port != 0; }
     /// The address to give out ("http://192.168.1.20:8080/"), empty while not serving.
     QString pageAddress() const;
+    /// The address and port served at last (0: none yet), served now or not.
+    QHostAddress lastAddress() const { return m_address; }
+    quint16 lastPort() const { return m_lastPort; }
+    /// Keeps with the tournament where the page is served now (or that it is not), so that
+    /// a resumed tournament serves it there again: the organiser's Start and Stop.
+    void keepWithTournament();
 
     /// The tournament as the page reads it.
     QByteArray stateJson();
 
+    /// Where the time of day comes from (ms since the epoch), for the moment the round's
+    /// clock runs out; tests give a clock of their own.
+    void setTimeSource(std::function<qint64()> now) { m_now = std::move(now); }
+
     /// What a connection may cost: a request (its line, headers and body) larger than
-    /// maxRequestBytes, or a connection that sends and receives nothing for idleMs, is
-    /// closed. Applies to the connections made after the next start().
+    /// maxRequestBytes is refused (431 or 413) and its connection closed; a connection that
+    /// has not sent a whole request within idleMs of its opening or its last answer is closed.
+    /// Applies from the next start().
     void setLimits(qint64 maxRequestBytes, int idleMs);
     static constexpr qint64 kMaxRequestBytes = 16 * 1024;
     static constexpr int kIdleMs = 30000;
+
+    /// How many connections are held at once: perAddress from one client address, inAll in
+    /// all (at most half the files the process may open). A connection past either is closed
+    /// at once. Applies from the next start().
+    void setConnectionLimits(int perAddress, int inAll);
+    static constexpr int kConnectionsPerAddress = 32;
+    static constexpr int kConnections = 512;
+    /// The connections held now.
+    int openConnections() const;
 
     /// Reports (POST /report) taken from one client address in a minute; more are refused
     /// until the minute has passed.
@@ -64,15 +90,17 @@ public:
     /// were waiting.
     int liftWaits();
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
 private:
+    /// Takes the clock's state in: the data is new where the clock started, stopped, or its
+    /// end moved by more than kClockSlackMs.
+    void followClock();
+    static constexpr qint64 kClockSlackMs = 2000;
+    /// The answer to one request.
+    HttpResponse answer(const HttpRequest &request);
     /// Answers POST /report: the status and the player's message.
-    std::pair<int, QString> takeReport(const QHttpServerRequest &request);
+    std::pair<int, QString> takeReport(const HttpRequest &request);
     /// Answers POST /me: the status, and the name of the code's owner or the message.
-    std::pair<int, QString> identify(const QHttpServerRequest &request);
+    std::pair<int, QString> identify(const HttpRequest &request);
     /// Refuses a sender that reports too often or waits for its wrong codes (the status and
     /// the message); nothing where it may go on. Counts the request.
     std::optional<std::pair<int, QString>> holdBack(const QString &sender, qint64 now);
@@ -85,10 +113,18 @@ private:
     ReportWaits m_waits;
     // The Retry-After of the last request held back.
     qint64 m_retryAfterSeconds = 60;
+    PageListener *m_listener = nullptr;
     QHostAddress m_address;
     quint16 m_port = 0;
+    quint16 m_lastPort = 0;
     qint64 m_maxRequestBytes = kMaxRequestBytes;
     int m_idleMs = kIdleMs;
+    int m_perAddress = kConnectionsPerAddress;
+    int m_inAll = kConnections;
+    std::function<qint64()> m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    bool m_clockRunning = false;
+    qint64 m_clockEnds = 0; ///< ms since the epoch
+    qint64 m_clockLeft = 0; ///< seconds
     QByteArray m_json;
     QByteArray m_etag;
     bool m_stale = true;

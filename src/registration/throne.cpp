@@ -561,6 +561,9 @@ void Throne::load()
     }
     // The big screen comes back beside this window with a resumed tournament it was open for.
     Publish::restoreBigScreen(m_progress, this, resumed);
+    // And the players' page is served again where it was.
+    if (!m_pageServer)
+        m_pageServer = restorePage(m_progress, this, resumed);
 }
 
 void Throne::showEntrants()

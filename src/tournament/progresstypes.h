@@ -167,6 +167,9 @@ struct State
     qint64 clockLeftSeconds = 0; ///< time left on a stopped clock
     bool avoidRematches = false;
     bool bigScreenOpen = false; ///< the big screen was open: a resume opens it again
+    /// Where the players' page was served ("address port"; empty: it was not): a resume
+    /// serves it there again.
+    QString pageServedAt;
     /// A new pairing reaches the players' page and the big screen only when the organiser
     /// publishes it.
     bool reviewPairings = false;

@@ -106,6 +106,7 @@ QList<std::pair<QString, QVariant>> stateValues(const State &state)
         {QStringLiteral("clockLeft"), state.clockLeftSeconds},
         {QStringLiteral("avoidRematches"), int(state.avoidRematches)},
         {QStringLiteral("bigScreenOpen"), int(state.bigScreenOpen)},
+        {QStringLiteral("pageServedAt"), state.pageServedAt},
         {QStringLiteral("reviewPairings"), int(state.reviewPairings)},
         {QStringLiteral("publishedRound"), state.publishedRound},
         {QStringLiteral("publishedPairing"), state.publishedPairing},
@@ -140,6 +141,7 @@ void takeStateValues(State &state, const QHash<QString, QVariant> &values)
     state.clockLeftSeconds = whole("clockLeft");
     state.avoidRematches = flag("avoidRematches");
     state.bigScreenOpen = flag("bigScreenOpen");
+    state.pageServedAt = text("pageServedAt");
     state.reviewPairings = flag("reviewPairings");
     state.publishedRound = int(whole("publishedRound"));
     state.publishedPairing = int(whole("publishedPairing"));

@@ -338,6 +338,19 @@ void TournamentProgress::setBigScreenOpen(bool open)
     m_state.bigScreenOpen = open;
 }
 
+void TournamentProgress::setPageServedAt(const QString &place)
+{
+    if (m_state.pageServedAt == place)
+        return;
+    // Stored as the big screen's flag is (see setBigScreenOpen()).
+    if (!m_staleStored) {
+        State next = m_state;
+        next.pageServedAt = place;
+        storeOptions(next, Fresh::Keep);
+    }
+    m_state.pageServedAt = place;
+}
+
 void TournamentProgress::setReviewPairings(bool on)
 {
     if (m_state.reviewPairings == on)

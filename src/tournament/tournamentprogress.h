@@ -120,6 +120,10 @@ public:
     /// Whether the big screen is open, kept with the tournament so that a resume opens it
     /// again.
     bool bigScreenOpen() const { return m_state.bigScreenOpen; }
+    /// Where the players' page is served ("address port", empty: nowhere), kept with the
+    /// tournament so that a resume serves it there again.
+    QString pageServedAt() const { return m_state.pageServedAt; }
+    void setPageServedAt(const QString &place);
 
     /// "Review pairings before publishing": a new pairing reaches the players' page and
     /// the big screen only with publishPairing(). Turned on, the pairing shown now stays

@@ -2,26 +2,197 @@
 // JSON with an ETag (an unchanged tournament costs a 304), GET and HEAD only, nothing of
 // the data folder, and names served as data, never as markup.
 
+#include "page/pagedialog.h"
 #include "page/pagefixture.h"
 #include "support/rowgame.h"
 #include "support/testsupport.h"
+#include "tournament/sqlitetournamentstore.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpSocket>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Zuvi;
 using namespace Zuvi::Test;
 
 namespace {
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+/// One answer as read off the wire: its status and header fields (lower-case names).
+struct Answer
+{
+    int status = 0;
+    QHash<QByteArray, QByteArray> headers;
+    QByteArray body;
+};
+
+/// Takes the whole answers at the front of received off it.
+QList<Answer> takeAnswers(QByteArray &received)
+{
+    QList<Answer> answers;
+    for (;;) {
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        if (end < 0 || !received.startsWith("HTTP/1.1 "))
+            return answers;
+        Answer answer;
+        answer.status = received.mid(9, 3).toInt();
+        for (const QByteArray &line : received.first(end).split('\n').mid(1)) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                answer.headers.insert(line.left(colon).trimmed().toLower(),
+                                      line.mid(colon + 1).trimmed());
+        }
+        const qsizetype length =
+            answer.status == 304 ? 0 : answer.headers.value("content-length").toLongLong();
+        if (received.size() < end + 4 + length)
+            return answers;
+        answer.body = received.mid(end + 4, length);
+        received.remove(0, end + 4 + length);
+        answers.append(answer);
+    }
 }
+
+/// A client of the page on a raw socket, from the loopback address from: it sends bytes as
+/// they are and reads the answers back.
+class RawClient
+{
+public:
+    RawClient(quint16 port, const QString &from = QStringLiteral("127.0.0.1"))
+    {
+        m_socket.bind(QHostAddress(from));
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    void send(const QByteArray &bytes) { m_socket.write(bytes); }
+    /// Waits (running the event loop) until count answers are whole or the connection has
+    /// ended, at most ms; the answers read so far.
+    QList<Answer> answers(qsizetype count, int ms = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_answers.size() < count && clock.elapsed() < ms) {
+            m_received += m_socket.readAll();
+            m_answers += takeAnswers(m_received);
+            if (m_answers.size() >= count || m_socket.state() == QAbstractSocket::UnconnectedState)
+                break;
+            QTest::qWait(5);
+        }
+        m_received += m_socket.readAll();
+        m_answers += takeAnswers(m_received);
+        return m_answers;
+    }
+    /// Waits until the server has closed the connection, at most ms.
+    bool closedByServer(int ms = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_socket.state() != QAbstractSocket::UnconnectedState && clock.elapsed() < ms)
+            QTest::qWait(5);
+        return m_socket.state() == QAbstractSocket::UnconnectedState;
+    }
+    QTcpSocket &socket() { return m_socket; }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_received;
+    QList<Answer> m_answers;
+};
+
+/// The files this process has open.
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                   .size());
+}
+
+/// The soft limit of open files lowered to files for the life of this object.
+class FileLimit
+{
+public:
+    explicit FileLimit(rlim_t files)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = std::min(files, m_saved.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    Q_DISABLE_COPY_MOVE(FileLimit)
+
+private:
+    rlimit m_saved{};
+};
+
+/// The other side of the flood test, run as a process of its own (this test program with
+/// --hold-connections port count first spread): count connections to the page, from the
+/// loopback addresses 127.2.0.first and the spread-1 after it in turn, each sending half a
+/// request and then nothing. It prints how many it opened and holds them until its input
+/// closes.
+int holdConnections(char **argv)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const int port = std::atoi(argv[2]);
+    const int count = std::atoi(argv[3]);
+    const int first = std::atoi(argv[4]);
+    const int spread = std::max(1, std::atoi(argv[5]));
+    std::vector<int> held;
+    for (int i = 0; i < count; ++i) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (socket < 0)
+            break;
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl((127u << 24) | (2u << 16) | quint32(first + i % spread));
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(quint16(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(socket, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0 ||
+            ::connect(socket, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+            ::close(socket);
+            continue;
+        }
+        static const char half[] = "GET / HTTP/1.1\r\nHo";
+        ::send(socket, half, sizeof half - 1, MSG_NOSIGNAL);
+        held.push_back(socket);
+    }
+    std::printf("%zu\n", held.size());
+    std::fflush(stdout);
+    char byte = 0;
+    while (::read(0, &byte, 1) > 0) {
+    }
+    for (const int socket : held)
+        ::close(socket);
+    return 0;
+}
+
+} // namespace
 
 class TestPageServer : public QObject
 {
@@ -31,6 +202,8 @@ private Q_SLOTS:
     void filesCarryTheirPolicy_data();
     void filesCarryTheirPolicy();
     void stateFollowsTheTournament();
+    void aRunningClockLeavesTheDataUnchanged();
+    void theFirstPairingWaitingIsRoundOneComing();
     void onlyGetAndHead_data();
     void onlyGetAndHead();
     void oversizedAndIdleConnectionsAreClosed_data();
@@ -48,6 +221,16 @@ private Q_SLOTS:
     void reportsNeedTheOptionTheFormAndTime();
     void nothingElseIsServed_data();
     void nothingElseIsServed();
+    void httpIsReadAsClientsExpect_data();
+    void httpIsReadAsClientsExpect();
+    void http10ClientsAreNotKeptWaiting();
+    void aClientThatClosesItsSideIsAnswered();
+    void requestsSentAByteAtATimeAreRead_data();
+    void requestsSentAByteAtATimeAreRead();
+    void aResumedTournamentServesThePageAgain_data();
+    void aResumedTournamentServesThePageAgain();
+    void aFloodOfConnectionsLeavesThePageServing_data();
+    void aFloodOfConnectionsLeavesThePageServing();
 };
 
 void TestPageServer::filesCarryTheirPolicy_data()
@@ -148,12 +331,82 @@ void TestPageServer::stateFollowsTheTournament()
     QCOMPARE(waiting.value(QStringLiteral("round")).toInt(), 1);
     QCOMPARE(waiting.value(QStringLiteral("pairings")).toArray().size(), 0);
     QCOMPARE(waiting.value(QStringLiteral("standings")).toArray().size(), 4);
+    QCOMPARE(waiting.value(QStringLiteral("coming")).toInt(), 2);
     served.model.publishPairing();
     const QJsonObject shown =
         QJsonDocument::fromJson(fetch(served.url(QStringLiteral("/state.json"))).body).object();
     QVERIFY(shown.value(QStringLiteral("roundOpen")).toBool());
     QCOMPARE(shown.value(QStringLiteral("round")).toInt(), 2);
     QCOMPARE(shown.value(QStringLiteral("pairings")).toArray().size(), 2);
+    QVERIFY(!shown.contains(QStringLiteral("coming")));
+}
+
+void TestPageServer::theFirstPairingWaitingIsRoundOneComing()
+{
+    // Round 1 paired with review on: the room is told round 1 is coming (not that a round 0
+    // has ended), with no pairing and no clock yet.
+    MemoryTournamentStore store;
+    TournamentProgress model(&store);
+    model.setRandomSource([] { return 0.0; });
+    for (const char *name : {"Lovelace, Ada", "Snow, Jon"})
+        model.addEntrant(QString::fromUtf8(name), QStringLiteral("Stark"));
+    model.setReviewPairings(true);
+    model.startRound(QStringLiteral("2"));
+    model.startClock(50);
+    PageServer server(&model);
+    const QJsonObject waiting = QJsonDocument::fromJson(server.stateJson()).object();
+    QCOMPARE(waiting.value(QStringLiteral("coming")).toInt(), 1);
+    QVERIFY(!waiting.value(QStringLiteral("roundOpen")).toBool());
+    QCOMPARE(waiting.value(QStringLiteral("pairings")).toArray().size(), 0);
+    QVERIFY(!waiting.contains(QStringLiteral("clockEnds")));
+    model.publishPairing();
+    const QJsonObject shown = QJsonDocument::fromJson(server.stateJson()).object();
+    QVERIFY(!shown.contains(QStringLiteral("coming")));
+    QCOMPARE(shown.value(QStringLiteral("round")).toInt(), 1);
+    QVERIFY(shown.contains(QStringLiteral("clockEnds")));
+}
+
+void TestPageServer::aRunningClockLeavesTheDataUnchanged()
+{
+    ServedTournament served;
+    qint64 now = 1'800'000'000'000;
+    served.server.setTimeSource([&now] { return now; });
+    const auto state = [&served](const QByteArray &etag) {
+        return fetch(served.url(QStringLiteral("/state.json")), "GET",
+                     etag.isEmpty() ? Headers{} : Headers{{"If-None-Match", etag}});
+    };
+    // The clock started: the data says when it runs out.
+    served.model.startClock(50);
+    const Fetched started = state({});
+    QCOMPARE(QJsonDocument::fromJson(started.body)[QStringLiteral("clockEnds")].toInteger(),
+             now + 50 * 60 * 1000);
+    // A minute of ticks, one a second: the same data, a 304 for every poll.
+    for (int second = 0; second < 60; ++second) {
+        now += 1000;
+        served.model.tickClock();
+        QCOMPARE(state(started.headers.value("etag")).status, 304);
+    }
+    // Ticks late by more than a moment (the computer was busy): the end moves, new data.
+    now += 5000;
+    served.model.tickClock();
+    const Fetched late = state(started.headers.value("etag"));
+    QCOMPARE(late.status, 200);
+    QCOMPARE(QJsonDocument::fromJson(late.body)[QStringLiteral("clockEnds")].toInteger(),
+             now + (50 * 60 - 61) * 1000);
+    // Set anew by the organiser: a new end.
+    served.model.startClock(10);
+    const Fetched again = state(late.headers.value("etag"));
+    QCOMPARE(again.status, 200);
+    QCOMPARE(QJsonDocument::fromJson(again.body)[QStringLiteral("clockEnds")].toInteger(),
+             now + 10 * 60 * 1000);
+    // The round ended with time left: no clock under "Round 1 has ended".
+    recordAtRow(served.model, 0, QStringLiteral("Full Win"), 4, 1);
+    recordAtRow(served.model, 0, QStringLiteral("Full Win"), 4, 1);
+    served.model.endRound();
+    const QJsonObject ended = QJsonDocument::fromJson(state({}).body).object();
+    QVERIFY(!ended.value(QStringLiteral("roundOpen")).toBool());
+    QVERIFY(!ended.contains(QStringLiteral("clockEnds")));
+    QVERIFY(!ended.contains(QStringLiteral("clockLeft")));
 }
 
 void TestPageServer::onlyGetAndHead_data()
@@ -512,12 +765,14 @@ void TestPageServer::oversizedAndIdleConnectionsAreClosed()
 void TestPageServer::aRoomOfPhonesIsServedAtOnce()
 {
     // 500 phones connect at the same moment (a pairing announced) and each asks for the
-    // tournament: every one is answered, on the loopback, within a few seconds.
+    // tournament: every one is answered, on the loopback, within a few seconds. They come
+    // from 20 addresses, as phones of a room come from their own.
     ServedTournament served;
     QList<QTcpSocket *> phones;
     QList<QByteArray> replies(500);
     for (int i = 0; i < 500; ++i) {
         auto *phone = new QTcpSocket(this);
+        QVERIFY(phone->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(1 + i % 20))));
         phone->connectToHost(QHostAddress::LocalHost, served.port);
         phone->write("GET /state.json HTTP/1.1\r\nHost: zuvi\r\n\r\n");
         phones.append(phone);
@@ -644,5 +899,327 @@ void TestPageServer::nothingElseIsServed()
     QVERIFY(!state.contains("555"));
 }
 
-QTEST_MAIN(TestPageServer)
+void TestPageServer::httpIsReadAsClientsExpect_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<bool>("closed");
+    using S = QList<int>;
+    const QByteArray get = "GET /state.json HTTP/1.1\r\nHost: zuvi\r\n";
+    const QByteArray post = "POST /state.json HTTP/1.1\r\nHost: zuvi\r\n";
+    QByteArray many;
+    for (int i = 0; i < 299; ++i)
+        many += "GET /nothing-here HTTP/1.1\r\nHost: zuvi\r\n\r\n";
+    many += "GET /nothing-here HTTP/1.1\r\nHost: zuvi\r\nConnection: close\r\n\r\n";
+
+    QTest::newRow("HTTP/1.1: kept open") << get + "\r\n" << S{200} << false;
+    QTest::newRow("HTTP/1.0: closed after the answer")
+        << QByteArray("GET /state.json HTTP/1.0\r\n\r\n") << S{200} << true;
+    QTest::newRow("Connection: close") << get + "Connection: close\r\n\r\n" << S{200} << true;
+    QTest::newRow("Connection: close among other options")
+        << get + "Connection: Keep-Alive, CLOSE\r\n\r\n"
+        << S{200} << true;
+    QTest::newRow("a later HTTP/1 is read as HTTP/1.1")
+        << QByteArray("GET /state.json HTTP/1.7\r\nHost: zuvi\r\n\r\n") << S{200} << false;
+    QTest::newRow("an empty line before the request") << "\r\n" + get + "\r\n" << S{200} << false;
+    QTest::newRow("a target in absolute form")
+        << QByteArray("GET http://zuvi:8080/state.json HTTP/1.1\r\nHost: zuvi\r\n\r\n") << S{200}
+        << false;
+    QTest::newRow("pipelined: answered in order")
+        << get + "\r\n" + "GET /none HTTP/1.1\r\nHost: zuvi\r\n\r\n" + get + "\r\n"
+        << S{200, 404, 200} << false;
+    QTest::newRow("pipelined: 300 requests, 13 KB in all, each counted once")
+        << many << S(300, 404) << true;
+    QTest::newRow("pipelined: nothing answered after Connection: close")
+        << get + "\r\n" + get + "Connection: close\r\n\r\n" + get + "\r\n"
+        << S{200, 200} << true;
+    QTest::newRow("a body, then the next request")
+        << post + "Content-Length: 5\r\n\r\nGET /" + get + "\r\n"
+        << S{405, 200} << false;
+    QTest::newRow("a header line without a colon") << get + "Just words\r\n\r\n" << S{400} << true;
+    QTest::newRow("a folded header") << get + "X-A: one\r\n two\r\n\r\n" << S{400} << true;
+    QTest::newRow("a space before the colon") << get + "X-A : one\r\n\r\n" << S{400} << true;
+    QTest::newRow("two Host fields") << get + "Host: other\r\n\r\n" << S{400} << true;
+    QTest::newRow("no Host in HTTP/1.1") << QByteArray("GET / HTTP/1.1\r\n\r\n") << S{400} << true;
+    QTest::newRow("two different Content-Lengths")
+        << post + "Content-Length: 3\r\nContent-Length: 5\r\n\r\nabcde" << S{400} << true;
+    QTest::newRow("a list of Content-Lengths")
+        << post + "Content-Length: 5, 5\r\n\r\nabcde" << S{400} << true;
+    QTest::newRow("Content-Length with chunked")
+        << post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"
+        << S{400} << true;
+    QTest::newRow("chunked alone: not taken")
+        << post + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n"
+        << S{501} << true;
+    QTest::newRow("a negative Content-Length") << post + "Content-Length: -5\r\n\r\n"
+                                               << S{400} << true;
+    QTest::newRow("a Content-Length with a sign")
+        << post + "Content-Length: +5\r\n\r\nabcde" << S{400} << true;
+    QTest::newRow("HTTP/9.9") << QByteArray("GET / HTTP/9.9\r\nHost: zuvi\r\n\r\n") << S{505}
+                              << true;
+    QTest::newRow("HTTP/2.0") << QByteArray("GET / HTTP/2.0\r\nHost: zuvi\r\n\r\n") << S{505}
+                              << true;
+    QTest::newRow("a version not written as one")
+        << QByteArray("GET / HTTP/1.10\r\nHost: zuvi\r\n\r\n") << S{400} << true;
+    QTest::newRow("no version") << QByteArray("GET /\r\n\r\n") << S{400} << true;
+    QTest::newRow("lines ended by LF alone")
+        << QByteArray("GET / HTTP/1.1\nHost: zuvi\n\n") << S{400} << true;
+    QTest::newRow("a bare CR in a field") << get + "X-A: one\rtwo\r\n\r\n" << S{400} << true;
+    QTest::newRow("a control character in a field") << get + "X-A: one\x01two\r\n\r\n"
+                                                    << S{400} << true;
+    QTest::newRow("a path that is no path")
+        << QByteArray("GET state.json HTTP/1.1\r\nHost: zuvi\r\n\r\n") << S{400} << true;
+    QTest::newRow("header fields over 16 KB")
+        << get + "X-Padding: " + QByteArray(17000, 'a') + "\r\n\r\n"
+        << S{431} << true;
+    QTest::newRow("a body over 16 KB, refused before it is sent")
+        << post + "Content-Length: 20000\r\n\r\n"
+        << S{413} << true;
+    QTest::newRow("a length beyond any number")
+        << post + "Content-Length: 99999999999999999999999\r\n\r\n"
+        << S{413} << true;
+    QTest::newRow("a good request, then a bad one")
+        << get + "\r\n" + get + "Bad line\r\n\r\n" + get + "\r\n"
+        << S{200, 400} << true;
+}
+
+void TestPageServer::httpIsReadAsClientsExpect()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QList<int>, statuses);
+    QFETCH(bool, closed);
+    ServedTournament served;
+    RawClient client(served.port);
+    client.send(sent);
+    const QList<Answer> answers = client.answers(statuses.size() + 1, closed ? 5000 : 1000);
+    QList<int> got;
+    for (const Answer &answer : answers) {
+        got.append(answer.status);
+        // Every answer, a refusal too, carries the page's policy.
+        QVERIFY(!answer.headers.value("content-security-policy").isEmpty());
+    }
+    QCOMPARE(got, statuses);
+    if (closed) {
+        QCOMPARE(answers.last().headers.value("connection").toLower(), QByteArray("close"));
+        QVERIFY(client.closedByServer());
+    } else {
+        // Still open: it answers the next request on the same connection.
+        QVERIFY(!answers.last().headers.contains("connection"));
+        client.send("GET /state.json HTTP/1.1\r\nHost: zuvi\r\n\r\n");
+        QCOMPARE(client.answers(statuses.size() + 1).size(), statuses.size() + 1);
+    }
+    // The page goes on serving others.
+    QCOMPARE(fetch(served.url(QStringLiteral("/state.json"))).status, 200);
+}
+
+void TestPageServer::http10ClientsAreNotKeptWaiting()
+{
+    // ab speaks HTTP/1.0: ten at a time, twenty requests, every connection closed after its
+    // answer (kept open, each would wait for the idle time).
+    const QString ab = QStandardPaths::findExecutable(QStringLiteral("ab"));
+    if (ab.isEmpty())
+        QFAIL("ab is not installed (Debian package apache2-utils, which make test installs)");
+    ServedTournament served;
+    QProcess load;
+    load.start(ab, {QStringLiteral("-n"), QStringLiteral("20"), QStringLiteral("-c"),
+                    QStringLiteral("10"), served.url(QStringLiteral("/state.json"))});
+    QTRY_COMPARE_WITH_TIMEOUT(load.state(), QProcess::NotRunning, 15000);
+    const QByteArray report = load.readAllStandardOutput();
+    QCOMPARE(load.exitCode(), 0);
+    QVERIFY2(report.contains("Complete requests:      20"), report.constData());
+    QVERIFY2(report.contains("Failed requests:        0"), report.constData());
+    QCOMPARE(served.server.openConnections(), 0);
+}
+
+void TestPageServer::aClientThatClosesItsSideIsAnswered()
+{
+    // A simple client sends its request and closes its side at once: it is answered all the
+    // same, and the connection ends.
+    ServedTournament served;
+    RawClient client(served.port);
+    QTRY_COMPARE(client.socket().state(), QAbstractSocket::ConnectedState);
+    client.send("GET /state.json HTTP/1.0\r\n\r\n");
+    QVERIFY(client.socket().waitForBytesWritten(1000));
+    QCOMPARE(::shutdown(int(client.socket().socketDescriptor()), SHUT_WR), 0);
+    const QList<Answer> answers = client.answers(1);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().status, 200);
+    QVERIFY(answers.first().body.contains("\"pairings\""));
+    QTRY_COMPARE(served.server.openConnections(), 0);
+}
+
+void TestPageServer::requestsSentAByteAtATimeAreRead_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QList<int>>("statuses");
+    const QByteArray get = "GET /state.json HTTP/1.1\r\nHost: zuvi\r\n\r\n";
+    QTest::newRow("a request") << get << QList<int>{200};
+    QTest::newRow("a body, then a request")
+        << "POST /state.json HTTP/1.1\r\nHost: zuvi\r\nContent-Length: "
+           "14\r\n\r\nhello\r\n\r\nthere" +
+               get
+        << QList<int>{405, 200};
+    QTest::newRow("a bare LF late in the header fields")
+        << QByteArray("GET / HTTP/1.1\r\nHost: zuvi\r\nX-A: b\nX-C: d\r\n\r\n") << QList<int>{400};
+}
+
+void TestPageServer::requestsSentAByteAtATimeAreRead()
+{
+    // Each byte handed to the server on its own: the server reads on from where it stopped,
+    // and reads the requests as it would have read them whole.
+    QFETCH(QByteArray, sent);
+    QFETCH(QList<int>, statuses);
+    ServedTournament served;
+    RawClient client(served.port);
+    QTRY_COMPARE(client.socket().state(), QAbstractSocket::ConnectedState);
+    for (const char byte : std::as_const(sent)) {
+        client.send(QByteArray(1, byte));
+        client.socket().flush();
+        QCoreApplication::processEvents();
+    }
+    QList<int> got;
+    for (const Answer &answer : client.answers(statuses.size()))
+        got.append(answer.status);
+    QCOMPARE(got, statuses);
+}
+
+void TestPageServer::aFloodOfConnectionsLeavesThePageServing_data()
+{
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<bool>("servedDuring");
+    // 1,100 connections, each sending half a request and then nothing, under the usual
+    // limit of 1,024 open files.
+    QTest::newRow("one machine: 32 held, the others closed at once")
+        << 1 << PageServer::kConnectionsPerAddress << true;
+    QTest::newRow("100 machines: 512 held in all") << 100 << PageServer::kConnections << false;
+}
+
+void TestPageServer::aFloodOfConnectionsLeavesThePageServing()
+{
+    QFETCH(int, addresses);
+    QFETCH(int, held);
+    QFETCH(bool, servedDuring);
+    const FileLimit limit(1024);
+    ServedTournament served;
+    const int filesBefore = openFiles();
+    // Two processes of 550 connections each: this one keeps its files for the page.
+    QList<QProcess *> flood;
+    for (int part = 0; part < 2; ++part) {
+        auto *holder = new QProcess(this);
+        holder->start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--hold-connections"), QString::number(served.port),
+                       QStringLiteral("550"), QStringLiteral("1"), QString::number(addresses)});
+        flood.append(holder);
+    }
+    const auto opened = [&flood] {
+        int sum = 0;
+        for (QProcess *holder : std::as_const(flood)) {
+            if (!holder->canReadLine())
+                return -1;
+            sum += holder->peek(32).trimmed().toInt();
+        }
+        return sum;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(opened() >= 0, 60000);
+    QCOMPARE(opened(), 1100);
+    QTRY_COMPARE_WITH_TIMEOUT(served.server.openConnections(), held, 10000);
+
+    // A game recorded at the desk while they are held: a phone of another address has it
+    // within a second.
+    recordAtRow(served.model, 0, QStringLiteral("Full Win"), 4, 1);
+    if (servedDuring) {
+        RawClient phone(served.port, QStringLiteral("127.0.0.2"));
+        phone.send("GET /state.json HTTP/1.1\r\nHost: zuvi\r\nConnection: close\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(!phone.answers(1, 0).isEmpty(), 1000);
+        QCOMPARE(phone.answers(1).first().status, 200);
+        QVERIFY(phone.answers(1).first().body.contains("\"recorded\":true"));
+    }
+    // They go: nothing is left behind, and the page serves everyone again.
+    for (QProcess *holder : std::as_const(flood)) {
+        holder->closeWriteChannel();
+        QVERIFY(holder->waitForFinished(10000));
+        delete holder;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(served.server.openConnections(), 0, 5000);
+    RawClient phone(served.port, QStringLiteral("127.0.0.3"));
+    phone.send("GET /state.json HTTP/1.1\r\nHost: zuvi\r\nConnection: close\r\n\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!phone.answers(1, 0).isEmpty(), 1000);
+    QCOMPARE(phone.answers(1).first().status, 200);
+    QVERIFY(phone.closedByServer());
+    phone.socket().abort();
+    QTRY_COMPARE_WITH_TIMEOUT(openFiles(), filesBefore, 5000);
+}
+
+void TestPageServer::aResumedTournamentServesThePageAgain_data()
+{
+    QTest::addColumn<bool>("resumed");
+    QTest::newRow("resumed: served again at its address and port") << true;
+    QTest::newRow("declined: not served") << false;
+}
+
+void TestPageServer::aResumedTournamentServesThePageAgain()
+{
+    QFETCH(bool, resumed);
+    TempInstall install;
+    // A port free on the loopback, as the organiser would type one.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    {
+        SqliteTournamentStore store;
+        TournamentProgress model(&store);
+        model.addEntrant(QStringLiteral("Lovelace, Ada"), QStringLiteral("Stark"));
+        model.addEntrant(QStringLiteral("Snow, Jon"), QStringLiteral("Stark"));
+        model.startRound(QStringLiteral("2"));
+        PageServer server(&model);
+        PageDialog dialog(&server);
+        dialog.findChild<QSpinBox *>(QStringLiteral("PagePort"))->setValue(port);
+        dialog.findChild<QPushButton *>(QStringLiteral("PageStart"))->click();
+        QVERIFY(server.isServing());
+        // Zuvi stops (killed) with the page served.
+    }
+    SqliteTournamentStore store;
+    TournamentProgress model(&store);
+    QVERIFY(model.loadStored());
+    if (resumed)
+        model.resume();
+    else
+        model.discard();
+    QWidget window;
+    PageServer *server = restorePage(&model, &window, resumed);
+    if (!resumed) {
+        QVERIFY(!server);
+        QVERIFY(model.pageServedAt().isEmpty());
+        return;
+    }
+    QVERIFY(server && server->isServing());
+    QCOMPARE(server->lastPort(), port);
+    const Fetched state = fetch(QStringLiteral("http://127.0.0.1:%1/state.json").arg(port));
+    QCOMPARE(state.status, 200);
+    QVERIFY(state.body.contains("Lovelace, Ada"));
+    // Its dialog shows where it is served; stopped there, a later resume leaves it off.
+    PageDialog dialog(server);
+    QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("PagePort"))->value(), int(port));
+    dialog.findChild<QPushButton *>(QStringLiteral("PageStart"))->click();
+    QVERIFY(!server->isServing());
+    SqliteTournamentStore later;
+    TournamentProgress third(&later);
+    QVERIFY(third.loadStored());
+    third.resume();
+    QVERIFY(!restorePage(&third, &window, true));
+}
+
+int main(int argc, char *argv[])
+{
+    // The far side of the flood test, in a process of its own.
+    if (argc == 6 && qstrcmp(argv[1], "--hold-connections") == 0)
+        return holdConnections(argv);
+    QApplication app(argc, argv);
+    TestPageServer test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_pageserver.moc"

@@ -132,6 +132,7 @@ void TestStateChanges::storedValuesReadBackAsKept_data()
              s.clockEndMs = 1'800'000'000'123;
              s.clockLeftSeconds = 3599;
              s.avoidRematches = s.bigScreenOpen = s.reviewPairings = true;
+             s.pageServedAt = QStringLiteral("192.168.1.20 8080");
              s.publishedRound = 2;
              s.publishedPairing = 3;
              s.startedAtMs = 1'700'000'000'000;

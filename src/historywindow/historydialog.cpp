@@ -9,6 +9,7 @@
 #include "publish/historydocuments.h"
 #include "publish/publishactions.h"
 #include "round/scoring.h"
+#include "ui/apptitle.h"
 #include "ui/layout.h"
 #include "ui/messagebox.h"
 
@@ -249,6 +250,8 @@ HistoryDialog::HistoryDialog(History::ArchiveAccess archive, QWidget *parent)
     connect(m_delete, &QPushButton::clicked, this, guarded([this] { remove(); }));
     connect(exportButton, &QPushButton::clicked, this, guarded([this] { exportCsv(); }));
     connect(addPast, &QPushButton::clicked, this, guarded([this] {
+                if (refusedHere())
+                    return;
                 const QString file = QFileDialog::getOpenFileName(
                     this, QStringLiteral("Add a past tournament"), QDir::homePath(),
                     QStringLiteral("Tournament files (*.db);;All files (*)"));
@@ -355,8 +358,27 @@ void HistoryDialog::showLeague()
     fill(m_league, rows);
 }
 
+void HistoryDialog::setStation(const QString &station, bool resultsOnly)
+{
+    m_station = station;
+    m_resultsOnly = resultsOnly;
+    setWindowTitle(Ui::stationCaption(QStringLiteral("History"), station, resultsOnly));
+}
+
+bool HistoryDialog::refusedHere()
+{
+    if (!m_resultsOnly)
+        return false;
+    Ui::message(this, QStringLiteral("%1 takes results only: the history is changed at a full "
+                                     "station.")
+                          .arg(m_station));
+    return true;
+}
+
 void HistoryDialog::rename()
 {
+    if (refusedHere())
+        return;
     const History::ArchivedTournament *t = selected();
     if (!t)
         return;
@@ -383,6 +405,8 @@ void HistoryDialog::rename()
 
 void HistoryDialog::remove()
 {
+    if (refusedHere())
+        return;
     const History::ArchivedTournament *t = selected();
     if (!t)
         return;
@@ -397,6 +421,8 @@ void HistoryDialog::remove()
 
 void HistoryDialog::addPastTournament(const QString &file)
 {
+    if (refusedHere())
+        return;
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("HistoryPastDate"));
     dialog.setWindowTitle(QStringLiteral("Add a past tournament"));

@@ -36,6 +36,12 @@ public:
     /// archive is where the history is kept (the files or the shared server).
     explicit HistoryDialog(History::ArchiveAccess archive, QWidget *parent = nullptr);
 
+    /// The station the history is shown at, where stations share it: its name shows in
+    /// the caption, and a station that takes results only changes no history (renaming,
+    /// removing, adding a past tournament, saving or removing a league are refused before
+    /// anything is asked).
+    void setStation(const QString &station, bool resultsOnly);
+
     /// Reads the archive again and shows it.
     void reload();
     /// "Add a past tournament…" for a tournament file chosen: asks its date, reads it and
@@ -65,6 +71,8 @@ private:
     void removeLeague();
     void rename();
     void remove();
+    /// True (and says so) where this station changes no history.
+    bool refusedHere();
     void exportCsv();
     /// What the tab shows as a document: the band for the big screen, the table, and the
     /// tournament's snapshot and document (none for the league); or the reason there is
@@ -76,6 +84,8 @@ private:
     const History::ArchivedTournament *selected() const;
 
     History::ArchiveAccess m_archive;
+    QString m_station;
+    bool m_resultsOnly = false;
     QList<History::ArchivedTournament> m_tournaments;
     QTableWidget *m_list;
     QTabWidget *m_tabs;

@@ -139,6 +139,8 @@ History::League HistoryDialog::leagueShown() const
 
 void HistoryDialog::saveLeague()
 {
+    if (refusedHere())
+        return;
     if (!History::parsePlacementPoints(m_placement->text())) {
         Ui::message(this, QStringLiteral("Please enter the placement points as numbers from 0 to "
                                          "1000000 separated by commas, such as 10, 8, 6, 5."));
@@ -186,6 +188,8 @@ void HistoryDialog::saveLeague()
 
 void HistoryDialog::removeLeague()
 {
+    if (refusedHere())
+        return;
     if (m_leagueChoice->currentIndex() <= 0)
         return;
     if (!Ui::ask(this,

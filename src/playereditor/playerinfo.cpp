@@ -12,6 +12,7 @@
 #include "players/playerfileactions.h"
 #include "station/station.h"
 #include "ui/accessibility.h"
+#include "ui/apptitle.h"
 #include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/messagebox.h"
@@ -94,7 +95,10 @@ PlayerInfo::PlayerInfo(Station::Station &station) : QWidget(nullptr), m_station(
     // own: the application goes on while it is open, even after the registration window
     // was closed, and ends only when it closes too.
     setAttribute(Qt::WA_QuitOnClose, true);
-    setWindowTitle(QStringLiteral("Input Player Information"));
+    setWindowTitle(
+        Ui::stationCaption(QStringLiteral("Input Player Information"),
+                           station.isShared() ? station.choice().stationName() : QString(),
+                           station.isShared() && station.choice().resultsOnly));
     setFont(Ui::defaultFont());
     resize(Ui::twips(9180), Ui::twips(5880));
     m_card.load(QStringLiteral(":/card.png"));

@@ -52,7 +52,8 @@ Throne::Throne(Station::Station &station, QWidget *parent)
       m_progress(new TournamentProgress(&station.tournamentStore(), this))
 {
     setObjectName(QStringLiteral("throne"));
-    setWindowTitle(Ui::appTitle());
+    setWindowTitle(
+        Ui::stationCaption(Ui::appTitle(), m_progress->station(), m_progress->resultsOnly()));
     setFont(Ui::defaultFont());
     resize(Ui::twips(9120), Ui::twips(5835));
     m_background.load(QStringLiteral(":/marble.png"));
@@ -325,6 +326,10 @@ void Throne::buildActions()
     connect(m_reinstate, &QAction::triggered, this, guarded([this] { reinstate(); }));
     connect(m_avoidRematches, &QAction::toggled, this, [this](bool on) {
         Core::runGuarded([this, on] { m_progress->setAvoidRematches(on); });
+        // A change refused (a station that takes results only, another station first)
+        // leaves the option as it is stored.
+        const QSignalBlocker block(m_avoidRematches);
+        m_avoidRematches->setChecked(m_progress->avoidRematches());
     });
     connect(m_recordedGames, &QAction::triggered, this, guarded([this] { showRecordedGames(); }));
     connect(m_progress, &TournamentProgress::entrantsChanged, this,
@@ -491,6 +496,7 @@ void Throne::mergeHistory()
 void Throne::showHistory()
 {
     HistoryDialog dialog(m_station.archive(), this);
+    dialog.setStation(m_progress->station(), m_progress->resultsOnly());
     dialog.exec();
 }
 
@@ -791,6 +797,15 @@ int Throne::entrantAtRow(int row) const
 
 void Throne::start()
 {
+    // A station that takes results only pairs nothing: it shows the round being played, or
+    // says so before anything is asked.
+    if (m_progress->resultsOnly()) {
+        if (m_progress->roundOpen())
+            openRoundWindow(false);
+        else
+            Ui::message(this, resultsOnlyRefusal(m_progress->station()));
+        return;
+    }
     switch (m_progress->checkStart(m_rounds->text())) {
     case TournamentProgress::StartRefusal::NoRounds:
         Ui::message(this, QStringLiteral("Please enter the number of rounds"));

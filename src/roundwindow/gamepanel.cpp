@@ -251,6 +251,18 @@ void Tournament::undoLastGame()
         return;
     }
     const Progress::Game game = games.last();
+    // A game another desk recorded is taken back only when the organiser says so, knowing
+    // whose it was; the question names the game, and the answer takes back that game even
+    // where another one was recorded meanwhile.
+    if (m_progress->isShared() && !game.station.isEmpty() &&
+        game.station != m_progress->station() &&
+        !Ui::ask(this,
+                 QStringLiteral("The last game, table %1 (%2 against %3, %4), was recorded at %5. "
+                                "Take it back?")
+                     .arg(game.seat + 1)
+                     .arg(game.player1, game.player2, game.result1, game.station),
+                 Ui::DefaultAnswer::No))
+        return;
     std::optional<Progress::GameRef> reopened;
     {
         const QScopedValueRollback own(m_ownStep, true);

@@ -11,6 +11,7 @@
 #include "tournament/tablereports.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/accessibility.h"
+#include "ui/apptitle.h"
 #include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/listutil.h"
@@ -52,7 +53,8 @@ Tournament::Tournament(TournamentProgress *progress, bool resumed)
     : QWidget(nullptr), m_progress(progress)
 {
     setObjectName(QStringLiteral("Tournament"));
-    setWindowTitle(QStringLiteral("Tournament Operations Menu"));
+    setWindowTitle(Ui::stationCaption(QStringLiteral("Tournament Operations Menu"),
+                                      m_progress->station(), m_progress->resultsOnly()));
     // Closing the window by its frame only hides it: the round stays open as it stands,
     // with its pairing, its recorded games and its clock (which goes on running), and the
     // start button brings the same window back. Only "End Round" ends it.
@@ -346,6 +348,19 @@ void Tournament::connectHandlers()
     });
     connect(m_progress, &TournamentProgress::clockChanged, this,
             [this](const QString &caption) { m_fullTime->setText(caption); });
+    // One clock for every station: started, stopped or set at another desk, it runs or
+    // stands here as there.
+    connect(m_progress, &TournamentProgress::clockFollowed, this, [this] {
+        if (m_roundEnded)
+            return;
+        const Round::RoundClock &clock = m_progress->clock();
+        m_fullTime->setText(
+            Round::RoundClock::caption(clock.hours(), clock.minutes(), clock.seconds()));
+        if (clock.running() && !m_timer1->isActive())
+            m_timer1->start();
+        else if (!clock.running())
+            m_timer1->stop();
+    });
     connect(m_player1Win, &QComboBox::activated, this,
             [this](int index) { Core::runGuarded([this, index] { chooseResult(index); }); });
     connect(m_gameDone, &QPushButton::clicked, this, guarded([this] { recordGame(); }));
@@ -414,8 +429,19 @@ void Tournament::swapOpponents(int row, int otherRow)
     m_player2->setText(m_shownSeat.player2);
 }
 
+bool Tournament::refusedHere()
+{
+    if (!m_progress->resultsOnly())
+        return false;
+    Ui::message(this, resultsOnlyRefusal(m_progress->station()));
+    return true;
+}
+
 void Tournament::endRound()
 {
+    // A station that takes results only says so before it asks anything.
+    if (refusedHere())
+        return;
     // Games not recorded score nothing: the organiser confirms ending the round without
     // them, and they stay in the recorded games to be recorded late.
     const QList<int> &open = m_progress->openSeats();
@@ -452,6 +478,8 @@ void Tournament::endRound()
 
 void Tournament::pairAgain()
 {
+    if (refusedHere())
+        return;
     TournamentProgress::RepairRefusal refusal;
     {
         const QScopedValueRollback own(m_ownStep, true);

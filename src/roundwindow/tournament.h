@@ -113,6 +113,9 @@ private:
     void pairAgain();
 
     void endRound();
+    /// True (and says so) where this station takes results only: the organiser's acts on
+    /// the round are refused before anything is asked.
+    bool refusedHere();
 
     void startClock();
     void tickClock();

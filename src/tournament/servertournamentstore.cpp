@@ -150,9 +150,7 @@ void ServerTournamentStore::change(const StoreStep &step, const Write &write)
 {
     using Check = StoreStep::Check;
     if (step.organising && m_role == Role::ResultsOnly) {
-        throw ServerError(0, QStringLiteral("%1 takes results only: registration, pairing and "
-                                            "the end of a round are done at a full station.")
-                                 .arg(m_link.station()));
+        throw ServerError(0, resultsOnlyRefusal(m_link.station()));
     }
     try {
         listen();

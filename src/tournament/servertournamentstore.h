@@ -45,6 +45,7 @@ public:
     void change(const StoreStep &step, const Write &write) override;
 
     bool isShared() const override { return true; }
+    bool resultsOnly() const override { return m_role == Role::ResultsOnly; }
     QString station() const override;
     void setChangeHandler(std::function<void()> handler) override;
 

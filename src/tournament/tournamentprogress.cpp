@@ -147,9 +147,12 @@ void TournamentProgress::reload()
     // What the start-up read and left untaken (nothing to offer) is older than this.
     m_stored.reset();
     State previous = std::exchange(m_state, m_store->read());
-    // A finished tournament's record stays shown; the next tournament's first step
-    // replaces it, as after a start-up.
-    m_staleStored = isOver(m_state);
+    // A finished tournament found stored stays shown; the next tournament's first step
+    // replaces it, as after a start-up. One this station was following when another station
+    // ended its last round is the tournament it shows: a step here goes on with it, as at
+    // the station that ended it, and never replaces its games.
+    const bool followed = previous.started && previous.startedAtMs == m_state.startedAtMs;
+    m_staleStored = isOver(m_state) && !followed;
     const Progress::StateChanges changes = Progress::compareStates(previous, m_state);
     if (changes.clock) {
         if (m_state.clockRunning)
@@ -191,6 +194,9 @@ void TournamentProgress::reload()
         Q_EMIT publishedChanged();
     if (changes.reports)
         Q_EMIT reportsChanged();
+    // Last, so that a round window opened for a new round follows its clock too.
+    if (changes.clock)
+        Q_EMIT clockFollowed();
 }
 
 void TournamentProgress::discard()
@@ -320,7 +326,7 @@ void TournamentProgress::setAvoidRematches(bool on)
         return;
     State next = m_state;
     next.avoidRematches = on;
-    storeOptions(next, Fresh::ReplaceFinished);
+    storeOptions(next, Fresh::ReplaceFinished, true);
     m_state.avoidRematches = on;
 }
 
@@ -333,7 +339,7 @@ void TournamentProgress::setBigScreenOpen(bool open)
     if (!m_staleStored) {
         State next = m_state;
         next.bigScreenOpen = open;
-        storeOptions(next, Fresh::Keep);
+        storeOptions(next, Fresh::Keep, false);
     }
     m_state.bigScreenOpen = open;
 }
@@ -346,7 +352,7 @@ void TournamentProgress::setPageServedAt(const QString &place)
     if (!m_staleStored) {
         State next = m_state;
         next.pageServedAt = place;
-        storeOptions(next, Fresh::Keep);
+        storeOptions(next, Fresh::Keep, false);
     }
     m_state.pageServedAt = place;
 }
@@ -362,7 +368,7 @@ void TournamentProgress::setReviewPairings(bool on)
         next.publishedRound = next.roundcounter;
         next.publishedPairing = next.pairingNumber;
     }
-    storeOptions(next, Fresh::ReplaceFinished);
+    storeOptions(next, Fresh::ReplaceFinished, true);
     m_state.reviewPairings = next.reviewPairings;
     m_state.publishedRound = next.publishedRound;
     m_state.publishedPairing = next.publishedPairing;
@@ -376,7 +382,7 @@ void TournamentProgress::publishPairing()
     State next = m_state;
     next.publishedRound = next.roundcounter;
     next.publishedPairing = next.pairingNumber;
-    storeOptions(next, Fresh::Keep);
+    storeOptions(next, Fresh::Keep, true);
     m_state.publishedRound = next.publishedRound;
     m_state.publishedPairing = next.publishedPairing;
     Q_EMIT publishedChanged();
@@ -434,10 +440,10 @@ void TournamentProgress::store(const StoreStep &step, const TournamentStore::Wri
         m_staleStored = false;
 }
 
-void TournamentProgress::storeOptions(const State &next, Fresh fresh)
+void TournamentProgress::storeOptions(const State &next, Fresh fresh, bool organising)
 {
     store(
-        {"options set", Check::Counter, false},
+        {"options set", Check::Counter, organising},
         [&](ProgressTables &tables) { tables.writeValues(Progress::stateValues(next)); }, fresh);
 }
 

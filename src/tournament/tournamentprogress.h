@@ -87,6 +87,9 @@ public:
     bool isShared() const { return m_store->isShared(); }
     /// This station's name where stations share the tournament; empty otherwise.
     QString station() const { return m_store->station(); }
+    /// True where this station takes results only: registration, options, pairing and the
+    /// end of a round are refused here before anything is asked.
+    bool resultsOnly() const { return m_store->resultsOnly(); }
     /// Reads the tournament again as stored (another station changed it, or refused a
     /// change of this one) and announces what changed. Where only games of the open
     /// pairing were recorded or taken back, the rows change one by one, so that the
@@ -292,6 +295,9 @@ Q_SIGNALS:
     void roundChanged();
     /// The clock shows a new caption.
     void clockChanged(const QString &caption);
+    /// The clock was started, stopped or set at another station: clock() runs or stands as
+    /// it does there.
+    void clockFollowed();
     /// A report came from a table, or one was recorded, rejected or settled; or the report
     /// options changed.
     void reportsChanged();
@@ -339,8 +345,10 @@ private:
     /// caller takes its next state over only afterwards).
     void store(const StoreStep &step, const TournamentStore::Write &write,
                Fresh fresh = Fresh::Keep);
-    /// The options, counters and reports of next stored.
-    void storeOptions(const Progress::State &next, Fresh fresh);
+    /// The options, counters and reports of next stored. organising: an option of the
+    /// tournament (refused at a station that takes results only), not one of this
+    /// station's screens.
+    void storeOptions(const Progress::State &next, Fresh fresh, bool organising);
     /// The clock's values of next stored.
     void storeClock(const Progress::State &next);
     /// The finished tournament of the state given, with its final standings, as the club's

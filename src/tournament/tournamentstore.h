@@ -10,6 +10,15 @@
 
 namespace Zuvi {
 
+/// What a station that takes results only answers to registration, options, pairing and
+/// the end of a round.
+inline QString resultsOnlyRefusal(const QString &station)
+{
+    return QStringLiteral("%1 takes results only: registration, pairing and the end of a round "
+                          "are done at a full station.")
+        .arg(station);
+}
+
 /// Where the tournament in progress is kept: the standings and the progress (entrants,
 /// counters, the open round's pairing, the games). One implementation per backend, over
 /// the one set of progress tables: the model composes each change from the tables' reads
@@ -37,6 +46,8 @@ public:
     virtual bool isShared() const { return false; }
     /// The name of this station where stations share the tournament, else empty.
     virtual QString station() const { return {}; }
+    /// True where this station records, takes back and amends results only.
+    virtual bool resultsOnly() const { return false; }
     /// handler runs (from the event loop) when the stored tournament changed other than
     /// through this store: another station's change, or a change of this station that was
     /// refused because another station acted first.

@@ -60,6 +60,7 @@ public:
 
     bool isShared() const override { return m_inner.isShared(); }
     QString station() const override { return m_inner.station(); }
+    bool resultsOnly() const override { return m_inner.resultsOnly(); }
     void setChangeHandler(std::function<void()> handler) override
     {
         m_inner.setChangeHandler(std::move(handler));

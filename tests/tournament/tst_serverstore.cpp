@@ -81,6 +81,8 @@ private Q_SLOTS:
     void theSameTableIsRecordedOnce();
     void pairingIsOneStationsActAtATime();
     void aStationBehindTheOthersIsRefused();
+    void aFinishedTournamentGoesOnAtEveryStation();
+    void theClockIsOneForEveryStation();
     void faultsWriteNothingAndTheStationGoesOn_data();
     void faultsWriteNothingAndTheStationGoesOn();
     void aServerThatCannotBeReachedSaysWhy_data();
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void tablesGoBesideOthersOnce();
     void twoStationWindowsShowOneTournament();
     void aResultsOnlyStationTakesResultsOnly();
+    void aResultsOnlyStationRefusesBeforeAsking();
     void theCommandLineExportsTheSharedTournament();
 
 private:
@@ -297,6 +300,44 @@ void TestServerStore::aStationBehindTheOthersIsRefused()
     QCOMPARE(openGames(desk2.model), openGames(desk1.model));
     recordAtRow(desk2.model, 0, QStringLiteral("Full Win"), 1, 0);
     QTRY_COMPARE(desk1.model.openSeats().size(), 1);
+}
+
+void TestServerStore::aFinishedTournamentGoesOnAtEveryStation()
+{
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk2(m_server->address, QStringLiteral("Desk 2"));
+    enter(desk1.model, {"A", "B", "C", "D"});
+    desk1.model.startRound(QStringLiteral("1"));
+    desk2.join();
+    while (!desk2.model.openSeats().isEmpty())
+        recordAtRow(desk2.model, 0, QStringLiteral("Full Win"), 3, 1);
+    desk2.model.endRound();
+    QVERIFY(desk2.model.over());
+    QTRY_VERIFY(desk1.model.over());
+    // A late entry at the desk that followed the end goes on with the finished tournament,
+    // as at the desk that ended it: its games stay stored.
+    desk1.model.addEntrant(QStringLiteral("E"), QStringLiteral("Stark"));
+    TestStation check(m_server->address, QStringLiteral("check"));
+    QCOMPARE(check.store.read().games.size(), 2);
+    QCOMPARE(check.store.read().entrants.size(), 5);
+}
+
+void TestServerStore::theClockIsOneForEveryStation()
+{
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
+    TestStation desk2(m_server->address, QStringLiteral("Desk 2"));
+    enter(desk1.model, {"A", "B", "C", "D"});
+    desk1.model.startRound(QStringLiteral("2"));
+    desk2.join();
+    QSignalSpy followed(&desk2.model, &TournamentProgress::clockFollowed);
+    desk1.model.startClock(45);
+    QTRY_VERIFY(desk2.model.clockRunning());
+    QVERIFY(!followed.isEmpty());
+    QVERIFY(qAbs(desk2.model.clock().remainingSeconds() - 45 * 60) <= 2);
+    // Set again at the other desk, it is the new limit at both, never time added on.
+    desk2.model.startClock(10);
+    QTRY_VERIFY(qAbs(desk1.model.clock().remainingSeconds() - 10 * 60) <= 2);
+    QVERIFY(desk1.model.clockRunning());
 }
 
 void TestServerStore::faultsWriteNothingAndTheStationGoesOn_data()
@@ -513,9 +554,28 @@ void TestServerStore::twoStationWindowsShowOneTournament()
     QCOMPARE(power->text(), QStringLiteral("7"));
     QCOMPARE(desk2.progress()->games().first().station, QStringLiteral("Desk 1"));
 
-    // Desk 2 records table 2; desk 1 ends the round; desk 2's round window goes.
+    // Each window says which desk it is.
+    QCOMPARE(desk2.windowTitle(), QStringLiteral("Zuvi \u2014 Desk 2"));
+    QCOMPARE(round2->windowTitle(), QStringLiteral("Tournament Operations Menu \u2014 Desk 2"));
+
+    // One clock: started at desk 1, it runs at desk 2.
+    setText(control<QLineEdit>(*round1, "Minutes"), QStringLiteral("50"));
+    click(*round1, "StartTimer");
+    QTRY_VERIFY(round2->Timer1()->isActive());
+    QVERIFY(desk2.progress()->clockRunning());
+
+    // Desk 2 records table 2. Taking it back at desk 1 asks first and names desk 2; No
+    // leaves it recorded.
     recordGame(*round2, 0, QStringLiteral("True Draw"), QStringLiteral("3"), QStringLiteral("3"));
     QTRY_COMPARE(rowCount(round1->MatchList1()), 0);
+    m_messages->setAnswer(false);
+    round1->undoAction()->trigger();
+    QCOMPARE(m_messages->questions().size(), 1);
+    QVERIFY2(m_messages->questions().first().contains(QStringLiteral("recorded at Desk 2")),
+             qPrintable(m_messages->questions().first()));
+    QCOMPARE(m_messages->questionDefaults().first(), Ui::DefaultAnswer::No);
+    QCOMPARE(desk1.progress()->openRoundGames().size(), 2);
+    m_messages->clear();
     click(*round1, "EndTourny");
     QTRY_VERIFY(!desk2.tournament());
     QTRY_COMPARE(listTexts(desk2.PlayerScores()), listTexts(desk1.PlayerScores()));
@@ -572,6 +632,36 @@ void TestServerStore::aResultsOnlyStationTakesResultsOnly()
     QCOMPARE(steps.mid(steps.size() - 4),
              (QStringList{"Desk 1: round started", "Results 1: game recorded",
                           "Results 1: game taken back", "Results 1: game recorded"}));
+}
+
+void TestServerStore::aResultsOnlyStationRefusesBeforeAsking()
+{
+    TempInstall install;
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
+    enter(desk1.model, {"A", "B", "C", "D"});
+    desk1.model.startRound(QStringLiteral("2"));
+    Station::Choice choice = serverChoice(m_server->address, QStringLiteral("Results 1"));
+    choice.resultsOnly = true;
+    Station::Station station(choice);
+    Throne results(station);
+    results.show();
+    QCOMPARE(results.windowTitle(), QStringLiteral("Zuvi \u2014 Results 1, results only"));
+    // Start shows the round being played; it pairs nothing.
+    click(results, "StartButton");
+    Tournament *round = results.tournament();
+    QVERIFY(round);
+    QVERIFY(m_messages->texts().isEmpty());
+    // Two games wait: End Round is refused before the question about them.
+    click(*round, "EndTourny");
+    QCOMPARE(m_messages->questions(), QStringList());
+    QCOMPARE(m_messages->last(), resultsOnlyRefusal(QStringLiteral("Results 1")));
+    QVERIFY(desk1.model.roundOpen());
+    // The option of the tournament is refused too, and shows as stored.
+    auto *avoid = results.findChild<QAction *>(QStringLiteral("AvoidRematches"));
+    QVERIFY(avoid);
+    avoid->trigger();
+    QVERIFY(!avoid->isChecked());
+    QVERIFY(!results.progress()->avoidRematches());
 }
 
 void TestServerStore::theCommandLineExportsTheSharedTournament()

@@ -133,9 +133,22 @@ std::optional<ServerAddress> ServerAddress::fromUrl(const QString &text, QString
     const QString scheme = url.scheme();
     if (!url.isValid() ||
         (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres"))) {
+        // The address is shown as typed, but for a password in it.
+        static const QRegularExpression password(
+            QStringLiteral("^([^:/@]*://[^:/@]*):[^@]*@"));
+        QString shown = text.left(200);
+        shown.replace(password, QStringLiteral("\\1@"));
         fail(problem, QStringLiteral("\"%1\" is not a server address such as "
                                      "postgresql://user@host:5432/database")
-                          .arg(text.left(200)));
+                          .arg(shown));
+        return std::nullopt;
+    }
+    // A password on a command line is seen by every user of the computer for as long as the
+    // program runs; libpq reads it from where only its owner does.
+    if (!url.password().isEmpty()) {
+        fail(problem, QStringLiteral("The server address carries a password: give it in the "
+                                     "PGPASSWORD variable or in ~/.pgpass instead, where other "
+                                     "users of this computer do not see it."));
         return std::nullopt;
     }
     ServerAddress address;

@@ -69,6 +69,12 @@ void TestCommandLine::answersWithoutWindow_data()
     QTest::newRow("--server with an address that is not one")
         << QStringList{"--server", "http://example.org/zuvi", "--export", "standings", "x.csv"} << 2
         << QString() << QStringLiteral("is not a server address such as");
+    QTest::newRow("--server with a password in the address")
+        << QStringList{"--server", "postgresql://zuvi:Secret-42@localhost:5432/zuvi"} << 2
+        << QString() << QStringLiteral("The server address carries a password");
+    QTest::newRow("--server mistyped, with a password in the address")
+        << QStringList{"--server", "postgresq://zuvi:Secret-42@localhost:5432/zuvi"} << 2
+        << QString() << QStringLiteral("\"postgresq://zuvi@localhost:5432/zuvi\" is not a server");
     QTest::newRow("--server without a database")
         << QStringList{"--server", "postgresql://zuvi@localhost:5432/"} << 2 << QString()
         << QStringLiteral("The server address names no database");
@@ -115,6 +121,9 @@ void TestCommandLine::answersWithoutWindow()
         QVERIFY2(run.err.isEmpty(), qPrintable(run.errText()));
     else
         QVERIFY2(matches(run.errText(), err), qPrintable(run.errText()));
+    // A password given on the command line is never repeated.
+    QVERIFY(!run.errText().contains(QStringLiteral("Secret-42")));
+    QVERIFY(!run.outText().contains(QStringLiteral("Secret-42")));
 }
 
 void TestCommandLine::commandLineLeavesDataFolderAlone()

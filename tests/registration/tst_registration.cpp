@@ -96,7 +96,10 @@ void TestRegistration::windowHasItsControls()
     throne.show();
     QVERIFY(QTest::qWaitForWindowExposed(&throne));
     QCOMPARE(throne.objectName(), QStringLiteral("throne"));
-    QCOMPARE(throne.windowTitle(), QStringLiteral("Zuvi"));
+    // On a shared server the caption names the station as well.
+    const QString station = throne.progress()->station();
+    QCOMPARE(throne.windowTitle(),
+             station.isEmpty() ? QStringLiteral("Zuvi") : QStringLiteral("Zuvi \u2014 ") + station);
     QCOMPARE(throne.size(), QSize(608, 389));
     QCOMPARE(throne.StoredPlayers()->geometry(), QRect(4, 28, 153, 303));
     QCOMPARE(throne.StartButton()->geometry(), QRect(304, 332, 301, 25));

@@ -114,7 +114,10 @@ void TestTournamentWindow::windowHasItsCaptionAndSize()
     Tournament *round = fixture.startRound();
     QVERIFY(round);
     QCOMPARE(round->objectName(), QStringLiteral("Tournament"));
-    QCOMPARE(round->windowTitle(), QStringLiteral("Tournament Operations Menu"));
+    const QString station = fixture.throne->progress()->station();
+    QCOMPARE(round->windowTitle(),
+             station.isEmpty() ? QStringLiteral("Tournament Operations Menu")
+                               : QStringLiteral("Tournament Operations Menu \u2014 ") + station);
     QCOMPARE(round->size(), QSize(611, 390));
 
     QTimer *timer = round->Timer1();

@@ -1091,7 +1091,7 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], "publish") == 0)
         return benchPublish(dataDir.path()) ? 0 : 1;
     // "zuvi-bench stations" times the shared server alone; its station processes run as
-    // "zuvi-bench station-worker".
+    // "zuvi-bench station-worker" and "zuvi-bench station-watcher".
     if (argc > 1 && qstrcmp(argv[1], "stations") == 0)
         return benchStations() ? 0 : 1;
     // "zuvi-bench import" times the import of players' files alone.
@@ -1102,6 +1102,8 @@ int main(int argc, char *argv[])
         return benchHistory(dataDir.path()) ? 0 : 1;
     if (argc > 4 && qstrcmp(argv[1], "station-worker") == 0)
         return stationWorker(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+    if (argc > 3 && qstrcmp(argv[1], "station-watcher") == 0)
+        return stationWatcher(argv[2], std::atoi(argv[3]));
 
     QElapsedTimer total;
     total.start();

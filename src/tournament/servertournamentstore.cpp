@@ -64,14 +64,7 @@ ServerTournamentStore::ServerTournamentStore(ServerLink &link, Role role)
     QObject::connect(&m_reloadTimer, &QTimer::timeout, &m_context, [this] { readAgain(); });
     // A lost connection is noticed even while the station is idle, and opened again.
     m_watchTimer.setInterval(kWatchMs);
-    QObject::connect(&m_watchTimer, &QTimer::timeout, &m_context, [this] {
-        try {
-            m_link.exec(QStringLiteral("SELECT 1"));
-            m_listener.exec(QStringLiteral("SELECT 1"));
-        } catch (const ServerError &) {
-            scheduleReload();
-        }
-    });
+    QObject::connect(&m_watchTimer, &QTimer::timeout, &m_context, [this] { checkConnections(); });
     m_watchTimer.start();
     Data::ensureServerTables(m_link);
     // The change counter's row is what every change locks first.
@@ -101,6 +94,23 @@ void ServerTournamentStore::scheduleReload()
 {
     if (!m_reloadTimer.isActive())
         m_reloadTimer.start();
+}
+
+void ServerTournamentStore::checkConnections()
+{
+    try {
+        // Each answer is read to its end: the driver reads an answer row by row, and the
+        // listening connection hands on the notifications that come after an answer only
+        // once all of it has been taken: an answer left unread would hold back every other
+        // station's change until the next check.
+        for (ServerLink *link : {&m_link, &m_listener}) {
+            QSqlQuery &answer = link->exec(QStringLiteral("SELECT 1"));
+            while (link->next(answer)) {
+            }
+        }
+    } catch (const ServerError &) {
+        scheduleReload();
+    }
 }
 
 void ServerTournamentStore::readAgain()

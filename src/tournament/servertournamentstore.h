@@ -48,6 +48,9 @@ public:
     bool resultsOnly() const override { return m_role == Role::ResultsOnly; }
     QString station() const override;
     void setChangeHandler(std::function<void()> handler) override;
+    /// What an idle station does every ten seconds: asks both its connections whether
+    /// they still stand, and has a lost one opened again and the tournament read.
+    void checkConnections();
 
 private:
     /// Makes sure this station hears of the other stations' changes.

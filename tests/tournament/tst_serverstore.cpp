@@ -78,6 +78,7 @@ private Q_SLOTS:
     void cleanup();
     void storesWhatTheFileStores();
     void aResultShowsAtTheOtherStationInPlace();
+    void changesAreNotHeldBackAfterTheIdleCheck();
     void theSameTableIsRecordedOnce();
     void pairingIsOneStationsActAtATime();
     void aStationBehindTheOthersIsRefused();
@@ -215,6 +216,26 @@ void TestServerStore::aResultShowsAtTheOtherStationInPlace()
     QTRY_VERIFY(!desk2.model.roundOpen());
     QCOMPARE(desk2.model.roundcounter(), qint16(2));
     QCOMPARE(entrantsOf(desk2.model), entrantsOf(desk1.model));
+}
+
+void TestServerStore::changesAreNotHeldBackAfterTheIdleCheck()
+{
+    TestStation desk1(m_server->address, QStringLiteral("Desk 1"));
+    enter(desk1.model, {"A", "B", "C", "D", "E", "F"});
+    desk1.model.startRound(QStringLiteral("2"));
+    // Desk 2 opens after these changes: no notice of them is on its way to read it again.
+    TestStation desk2(m_server->address, QStringLiteral("Desk 2"));
+    desk2.join();
+    auto &store2 = dynamic_cast<ServerTournamentStore &>(desk2.store);
+
+    // An idle station checks its connections every few seconds; another station's results
+    // that come after a check still reach it, each one, however many checks come between.
+    for (qsizetype open = 2; open >= 0; --open) {
+        store2.checkConnections();
+        recordAtRow(desk1.model, 0, QStringLiteral("Full Win"), 4, 1);
+        QTRY_COMPARE(desk2.model.openSeats().size(), open);
+    }
+    QCOMPARE(desk2.model.games().size(), 3);
 }
 
 void TestServerStore::theSameTableIsRecordedOnce()

@@ -183,6 +183,9 @@ public:
     /// else refused (nothing changes), so that a result is never stored for another table.
     RecordRefusal recordGame(const Progress::GameRef &game, const QString &result1, double power1,
                              double power2);
+    /// Records the game as its players' agreeing report gives it, as recordGame() does, and
+    /// keeps the table's pending result reports as recorded in the same change.
+    RecordRefusal recordReportedGame(const Progress::GameRef &game, const Progress::Report &agreed);
     /// Games of ended rounds that were not recorded, in round and table order.
     const QList<Progress::MissedGame> &missedGames() const { return m_state.missed; }
     /// Records a game of an ended round that was not recorded in time: its points and
@@ -303,16 +306,14 @@ private:
     void rebuildOpenSeats();
     /// Stores next's reports and takes them over.
     void storeReports(const Progress::State &next);
-    /// A new book of reports for the pairing of state.
-    static Progress::ReportBook newReportBook(const Progress::State &state);
     /// The stored book belongs to the open round's pairing.
     bool bookIsCurrent() const;
-    /// Gives each entrant of next without a personal code one; true where any was given.
-    static bool giveMissingCodes(Progress::State &next);
     /// Records the agreed report of a table and keeps its reports as recorded.
     void recordFromReports(int table, const Progress::Report &agreed);
-    /// The pending reports of a table lapse (its game was recorded at the desk).
-    void settleTable(int table);
+    /// Records a game of the open round; the table's pending result reports take
+    /// reportsBecome in the same change.
+    RecordRefusal record(const Progress::GameRef &game, const QString &result1, double power1,
+                         double power2, Progress::Report::Fate reportsBecome);
     /// The index of a recorded game in the state, or -1.
     qsizetype gameIndex(qint64 gameId) const;
     /// Stores the entrants as given, then takes them over and announces them.
@@ -358,8 +359,6 @@ private:
     std::optional<Progress::State> m_stored;
     bool m_staleStored = false;
     QList<int> m_openSeats;
-    // The table whose game the reports are recording (its reports are settled so).
-    int m_settlingTable = 0;
     Round::RoundClock m_clock;
     RandomSource m_randomSource;
 };

@@ -6,10 +6,6 @@
 #include "tournament/tablereports.h"
 #include "tournament/tournamentstore.h"
 
-#include <QRandomGenerator>
-#include <QScopeGuard>
-#include <QSet>
-
 #include <algorithm>
 
 // Results reported from the tables on the players' page: the personal codes, the reports
@@ -25,14 +21,6 @@ using Check = StoreStep::Check;
 
 // ---- Results reported from the tables -------------------------------------------------
 
-Progress::ReportBook TournamentProgress::newReportBook(const State &state)
-{
-    Progress::ReportBook book;
-    book.round = state.roundcounter;
-    book.pairing = state.pairingNumber;
-    return book;
-}
-
 bool TournamentProgress::bookIsCurrent() const
 {
     return Progress::bookIsCurrent(m_state);
@@ -40,8 +28,8 @@ bool TournamentProgress::bookIsCurrent() const
 
 void TournamentProgress::storeReports(const State &next)
 {
-    // Only the reports and their options: a report taken while another station changes the
-    // tournament changes nothing else.
+    // Only the reports, their options and the codes: a report taken while another station
+    // changes the tournament changes nothing else.
     store({"reports kept", Check::Unchecked, false},
           [&](ProgressTables &tables) { tables.writeValues(Progress::reportStateValues(next)); });
     m_state.takeReports = next.takeReports;
@@ -59,9 +47,9 @@ void TournamentProgress::setTakeReports(bool on)
     next.takeReports = on;
     // The open round takes reports from now on; every entrant has a code for them.
     if (on && m_state.roundOpen && !bookIsCurrent())
-        next.reports = newReportBook(next);
+        next.reports = Progress::newReportBook(next);
     if (on)
-        giveMissingCodes(next);
+        Progress::giveMissingCodes(next, Progress::systemPersonalCode);
     storeReports(next);
 }
 
@@ -74,52 +62,10 @@ void TournamentProgress::setConfirmReports(bool on)
     storeReports(next);
 }
 
-namespace {
-
-/// A personal code from the system's random source that is not among taken, which it joins.
-QString freshCode(QSet<QString> &taken)
-{
-    for (;;) {
-        // One call to the system's source for the code's letters.
-        quint32 words[Progress::kPersonalCodeLength];
-        QRandomGenerator::system()->fillRange(words);
-        int next = 0;
-        const QString code = Progress::newPersonalCode([&] { return words[next++]; });
-        if (!taken.contains(code)) {
-            taken.insert(code);
-            return code;
-        }
-    }
-}
-
-} // namespace
-
-bool TournamentProgress::giveMissingCodes(State &next)
-{
-    bool changed = false;
-    QSet<QString> names;
-    names.reserve(next.entrants.size());
-    for (const Entrant &entrant : std::as_const(next.entrants))
-        names.insert(entrant.name);
-    // A name no longer entered keeps no code: its card lets nobody in.
-    changed |= next.playerCodes.removeIf(
-                   [&](const auto &entry) { return !names.contains(entry.key()); }) > 0;
-    QSet<QString> taken;
-    for (const QString &code : std::as_const(next.playerCodes))
-        taken.insert(code);
-    for (const Entrant &entrant : std::as_const(next.entrants)) {
-        if (!next.playerCodes.contains(entrant.name)) {
-            next.playerCodes.insert(entrant.name, freshCode(taken));
-            changed = true;
-        }
-    }
-    return changed;
-}
-
 void TournamentProgress::ensurePlayerCodes()
 {
     State next = m_state;
-    if (giveMissingCodes(next))
+    if (Progress::giveMissingCodes(next, Progress::systemPersonalCode))
         storeReports(next);
 }
 
@@ -131,7 +77,7 @@ QString TournamentProgress::renewPlayerCode(const QString &name)
         return QString();
     State next = m_state;
     next.playerCodes.remove(name);
-    giveMissingCodes(next);
+    Progress::giveMissingCodes(next, Progress::systemPersonalCode);
     const QString code = next.playerCodes.value(name);
     storeReports(next);
     return code;
@@ -223,25 +169,8 @@ TournamentProgress::ReportOutcome TournamentProgress::takeReport(const ReportReq
 
 void TournamentProgress::recordFromReports(int table, const Progress::Report &agreed)
 {
-    const Progress::GameRef game = openRoundGame(table);
-    if (!isOpen(game))
-        return;
-    State next = m_state;
-    for (Progress::Report &r : next.reports.reports) {
-        if (r.table == table && !r.drop && r.fate == Progress::Report::Fate::Pending)
-            r.fate = Progress::Report::Fate::Recorded;
-    }
-    m_settlingTable = table;
-    const auto settled = qScopeGuard([this] { m_settlingTable = 0; });
-    // While the game is announced, the reports already say they recorded it, so that a
-    // view can tell the organiser where the result came from; they are stored right after.
-    const Progress::ReportBook before = std::exchange(m_state.reports, next.reports);
-    auto restore = qScopeGuard([this, &before] { m_state.reports = before; });
-    if (recordGame(game, agreed.result1, agreed.power1, agreed.power2) != RecordRefusal::None)
-        return;
-    restore.dismiss();
-    m_state.reports = before;
-    storeReports(next);
+    // Refused (the game was recorded meanwhile), the reports stay pending.
+    recordReportedGame(openRoundGame(table), agreed);
 }
 
 Progress::TableReports TournamentProgress::tableReports(int table) const
@@ -271,23 +200,8 @@ void TournamentProgress::rejectReports(int table)
     if (table < 1 || pendingReports(table).isEmpty())
         return;
     State next = m_state;
-    for (Progress::Report &r : next.reports.reports) {
-        if (r.table == table && !r.drop && r.fate == Progress::Report::Fate::Pending)
-            r.fate = Progress::Report::Fate::Rejected;
-    }
-    storeReports(next);
-}
-
-void TournamentProgress::settleTable(int table)
-{
-    if (table == m_settlingTable || pendingReports(table).isEmpty())
-        return;
-    State next = m_state;
-    for (Progress::Report &r : next.reports.reports) {
-        if (r.table == table && !r.drop && r.fate == Progress::Report::Fate::Pending)
-            r.fate = Progress::Report::Fate::Replaced;
-    }
-    storeReports(next);
+    if (Progress::settleResults(next.reports, table, Progress::Report::Fate::Rejected))
+        storeReports(next);
 }
 
 QStringList TournamentProgress::dropRequests() const
@@ -312,16 +226,9 @@ QStringList TournamentProgress::dropRequests() const
 
 void TournamentProgress::settleDropRequest(const QString &name, bool drop)
 {
-    if (drop && m_state.started) {
-        for (qsizetype i = 0; i < m_state.entrants.size(); ++i) {
-            if (m_state.entrants.at(i).name != name || m_state.entrants.at(i).dropped)
-                continue;
-            QList<Entrant> entrants = m_state.entrants;
-            entrants[i].dropped = true;
-            replaceEntrants(std::move(entrants));
-            break;
-        }
-    }
+    // Dropped as "Remove From Tournament" drops an entrant of a started tournament.
+    if (drop && m_state.started)
+        removeEntrantNamed(name);
     State next = m_state;
     bool changed = false;
     for (Progress::Report &r : next.reports.reports) {

@@ -281,6 +281,17 @@ bool TournamentProgress::recordedFromReports(const Progress::GameRef &game) cons
     });
 }
 
+void TournamentProgress::storeReports(const State &next)
+{
+    store({"reports kept", Check::Unchecked, false},
+          [&](ProgressTables &tables) { tables.writeValues(Progress::reportStateValues(next)); });
+    m_state.takeReports = next.takeReports;
+    m_state.confirmReports = next.confirmReports;
+    m_state.reports = next.reports;
+    m_state.playerCodes = next.playerCodes;
+    Q_EMIT reportsChanged();
+}
+
 TournamentProgress::RecordRefusal TournamentProgress::recordGame(const Progress::GameRef &ref,
                                                                  const QString &result1,
                                                                  double power1, double power2)

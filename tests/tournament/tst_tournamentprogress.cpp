@@ -142,6 +142,8 @@ private Q_SLOTS:
     void typedCodesAreRead_data();
     void typedCodesAreRead();
     void theDeskDecidesOnReports();
+    void aGameAndItsReportsAreOneChange_data();
+    void aGameAndItsReportsAreOneChange();
     void failedStoreChangesNothing_data();
     void failedStoreChangesNothing();
 };
@@ -831,6 +833,60 @@ void TestTournamentProgress::theDeskDecidesOnReports()
 using Refusal = TournamentProgress::RecordRefusal;
 /// What happens to the model before "Game Over" is given for the game it named.
 using Meanwhile = std::function<void(TournamentProgress &)>;
+
+using Fate = Progress::Report::Fate;
+
+void TestTournamentProgress::aGameAndItsReportsAreOneChange_data()
+{
+    QTest::addColumn<Meanwhile>("change");
+    QTest::addColumn<Fate>("fate");
+
+    QTest::newRow("a game recorded at the desk: the table's reports lapse")
+        << Meanwhile([](TournamentProgress &m) {
+               m.recordGame(m.openRoundGame(1), QStringLiteral("Modified Loss"), 3, 4);
+           })
+        << Fate::Replaced;
+    QTest::newRow("the agreed report recorded: the reports are kept as recorded")
+        << Meanwhile([](TournamentProgress &m) { ReportDesk(m).recordReport(1); })
+        << Fate::Recorded;
+    QTest::newRow("opponents swapped: the table's reports lapse")
+        << Meanwhile([](TournamentProgress &m) { m.swapOpponents(1, 2); }) << Fate::Replaced;
+}
+
+void TestTournamentProgress::aGameAndItsReportsAreOneChange()
+{
+    QFETCH(Meanwhile, change);
+    QFETCH(Fate, fate);
+    Fixture f(kFour);
+    f.desk.setTakeReports(true);
+    f.desk.setConfirmReports(true);
+    f.model.startRound(QStringLiteral("3"));
+    QCOMPARE(f.desk.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.desk)),
+             Outcome::Taken);
+    QCOMPARE(f.desk.takeReport(withCodes(report("B", QStringLiteral("Full Win")), f.desk)),
+             Outcome::Taken);
+    QCOMPARE(f.desk.tableReports(1), Progress::TableReports::Agreed);
+    const Progress::State before = f.model.state();
+
+    // A change that fails leaves the reports pending, in memory and stored, and no game.
+    f.store.failNext = Failure(5, QStringLiteral("database is locked"));
+    QVERIFY_THROWS_EXCEPTION(Failure, change(f.model));
+    QVERIFY(f.model.state().reports == before.reports);
+    QVERIFY(f.store.stored.reports == before.reports);
+    QCOMPARE(f.model.seats().at(0).player2, before.seats.at(0).player2);
+    QVERIFY(f.model.games().isEmpty());
+
+    // Done, the reports are stored in the same change as the game or the seats.
+    const int changes = f.store.changes;
+    change(f.model);
+    QCOMPARE(f.store.changes, changes + 1);
+    QVERIFY(f.store.stored.reports == f.model.state().reports);
+    const QList<Progress::Report> reports = f.model.state().reports.reports;
+    QCOMPARE(reports.size(), 2);
+    for (const Progress::Report &r : reports)
+        QCOMPARE(r.fate, fate);
+    QCOMPARE(f.desk.tableReports(1), Progress::TableReports::None);
+}
 
 void TestTournamentProgress::gameOverRecordsOnlyTheGameNamed_data()
 {

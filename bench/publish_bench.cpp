@@ -13,6 +13,7 @@
 #include "station/station.h"
 #include "publish/documents.h"
 #include "publish/publishactions.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 
 #include <QApplication>
@@ -141,7 +142,8 @@ bool answered(const QList<Phone *> &phones, int ms)
 /// unchanged poll, "Game Over" while it is served, and 500 phones fetching a new pairing.
 bool benchPage(TournamentProgress &progress, QRandomGenerator &results)
 {
-    PageServer server(&progress);
+    ReportDesk desk(progress);
+    PageServer server(&desk);
     // Every phone of the benchmark comes from 127.0.0.1.
     server.setConnectionLimits(PageServer::kConnections, PageServer::kConnections);
     QString problem;
@@ -237,7 +239,7 @@ bool benchPage(TournamentProgress &progress, QRandomGenerator &results)
     // Both players of 100 tables report, one after the other, each with their own personal
     // code: each report is answered, and the second of each table records the game (durably,
     // as "Game Over" does).
-    progress.setTakeReports(true);
+    desk.setTakeReports(true);
     server.setReportLimit(1000);
     // A phone of its own: the one above may have been idle past the page's idle time while
     // the crowd was served, and its connection closed.
@@ -253,7 +255,7 @@ bool benchPage(TournamentProgress &progress, QRandomGenerator &results)
             const QByteArray form =
                 QStringLiteral("table=%1&code=%2&result=Full+Win&power1=4&power2=1")
                     .arg(table)
-                    .arg(progress.playerCode(player == 1 ? seat.player1 : seat.player2))
+                    .arg(desk.playerCode(player == 1 ? seat.player1 : seat.player2))
                     .toUtf8();
             QElapsedTimer timer;
             timer.start();

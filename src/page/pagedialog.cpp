@@ -2,6 +2,7 @@
 
 #include "core/errorpath.h"
 #include "page/pageserver.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/messagebox.h"
 
@@ -88,10 +89,10 @@ void PageDialog::showState()
             : QStringLiteral("The page is not served."));
 }
 
-PageServer *restorePage(TournamentProgress *progress, QWidget *window, bool resumed)
+PageServer *restorePage(ReportDesk *desk, QWidget *window, bool resumed)
 {
     // Kept as "address port".
-    const QStringList place = progress->pageServedAt().split(QLatin1Char(' '));
+    const QStringList place = desk->progress().pageServedAt().split(QLatin1Char(' '));
     if (!resumed || place.size() != 2)
         return nullptr;
     const QHostAddress address(place.at(0));
@@ -101,7 +102,7 @@ PageServer *restorePage(TournamentProgress *progress, QWidget *window, bool resu
         return nullptr;
     if (!address.isLoopback() && !QNetworkInterface::allAddresses().contains(address))
         return nullptr;
-    auto *server = new PageServer(progress, window);
+    auto *server = new PageServer(desk, window);
     QString problem;
     if (!server->start(address, quint16(port), &problem))
         Ui::message(window,

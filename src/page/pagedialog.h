@@ -10,7 +10,7 @@ class QSpinBox;
 namespace Zuvi {
 
 class PageServer;
-class TournamentProgress;
+class ReportDesk;
 
 /// "Players' page on the network…": where the page is served (this computer only, or one
 /// of its network addresses, and a port), Start and Stop, and the address to give out.
@@ -38,6 +38,6 @@ private:
 /// cannot be). Returns that server, or nothing where the page is not served again (an
 /// address that is not this computer's, as with a shared tournament resumed at another
 /// station, is left alone).
-PageServer *restorePage(TournamentProgress *progress, QWidget *window, bool resumed);
+PageServer *restorePage(ReportDesk *desk, QWidget *window, bool resumed);
 
 } // namespace Zuvi

@@ -7,6 +7,7 @@
 #include "publish/publishactions.h"
 #include "publish/snapshot.h"
 #include "round/scoring.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 
 #include <QCryptographicHash>
@@ -96,8 +97,8 @@ QJsonObject pairingJson(const Publish::PairingRow &row)
 
 } // namespace
 
-PageServer::PageServer(TournamentProgress *progress, QObject *parent)
-    : QObject(parent), m_progress(progress)
+PageServer::PageServer(ReportDesk *desk, QObject *parent)
+    : QObject(parent), m_desk(desk), m_progress(&desk->progress())
 {
     // Whatever changes in the tournament makes the page's data new.
     const auto stale = [this] { m_stale = true; };
@@ -227,7 +228,7 @@ QByteArray PageServer::stateJson()
         pairings.append(pairingJson(row));
     state.insert(QStringLiteral("pairings"), pairings);
     // The report form shows while the open round's results are taken from the tables.
-    state.insert(QStringLiteral("reports"), m_acceptReports && m_progress->takeReports() &&
+    state.insert(QStringLiteral("reports"), m_acceptReports && m_desk->takeReports() &&
                                                 snapshot.roundOpen && !snapshot.pairings.isEmpty());
     QJsonArray standings;
     if (!snapshot.roundOpen) {
@@ -364,7 +365,7 @@ std::pair<int, QString> PageServer::identify(const HttpRequest &request)
     const std::optional<QString> code = parseCodeForm(request.body, &problem);
     if (!code)
         return {400, problem};
-    const QString name = m_progress->ownerOfCode(*code);
+    const QString name = m_desk->ownerOfCode(*code);
     if (name.isEmpty()) {
         // Asking whose a code is counts as a report would: a wrong code is a wrong code.
         m_waits.wrongCode(sender, now);
@@ -376,8 +377,8 @@ std::pair<int, QString> PageServer::identify(const HttpRequest &request)
 
 std::pair<int, QString> PageServer::takeReport(const HttpRequest &request)
 {
-    using Outcome = TournamentProgress::ReportOutcome;
-    if (!m_acceptReports || !m_progress->takeReports())
+    using Outcome = ReportDesk::ReportOutcome;
+    if (!m_acceptReports || !m_desk->takeReports())
         return {403, QStringLiteral("Results are not taken on this page: please report at the "
                                     "desk.")};
     const QString client = request.remoteAddress;
@@ -387,20 +388,20 @@ std::pair<int, QString> PageServer::takeReport(const HttpRequest &request)
     if (!request.value("content-type").startsWith("application/x-www-form-urlencoded"))
         return {415, QStringLiteral("The report is not a form Zuvi knows.")};
     QString problem;
-    const std::optional<TournamentProgress::ReportRequest> report =
+    const std::optional<ReportDesk::ReportRequest> report =
         parseReportRequest(request.body, &problem);
     if (!report)
         return {400, problem};
     std::optional<Outcome> outcome;
     // A failure to keep the report is the organiser's to see; the player is told to report at
     // the desk.
-    Core::runGuarded([&] { outcome = m_progress->takeReport(*report); });
+    Core::runGuarded([&] { outcome = m_desk->takeReport(*report); });
     if (!outcome)
         return {503, QStringLiteral("The report could not be kept: please report at the desk.")};
     if (*outcome == Outcome::WrongCode)
         m_waits.wrongCode(client, now);
     // The table is the code's owner's, whatever table the form named.
-    const int table = m_progress->tableOf(m_progress->ownerOfCode(report->code));
+    const int table = m_desk->tableOf(m_desk->ownerOfCode(report->code));
     switch (*outcome) {
     case Outcome::Taken:
         return {200, report->drop ? QStringLiteral("The organiser has your wish to drop from "

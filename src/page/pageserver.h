@@ -16,6 +16,7 @@
 namespace Zuvi {
 
 class PageListener;
+class ReportDesk;
 class TournamentProgress;
 
 /// The players' page on the local network: a read-only page of its own (GET /, /page.js,
@@ -36,7 +37,7 @@ class PageServer final : public QObject
     Q_DISABLE_COPY_MOVE(PageServer)
 
 public:
-    explicit PageServer(TournamentProgress *progress, QObject *parent = nullptr);
+    explicit PageServer(ReportDesk *desk, QObject *parent = nullptr);
 
     /// Listens at address and port (0: any free port). Returns the port, or 0 with the
     /// reason in problem.
@@ -105,6 +106,7 @@ private:
     /// the message); nothing where it may go on. Counts the request.
     std::optional<std::pair<int, QString>> holdBack(const QString &sender, qint64 now);
 
+    ReportDesk *m_desk;
     TournamentProgress *m_progress;
     int m_reportsPerMinute = kReportsPerMinute;
     bool m_acceptReports = true;

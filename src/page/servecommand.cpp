@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "page/pageserver.h"
 #include "station/station.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 
 #include <QCommandLineParser>
@@ -56,7 +57,8 @@ int serveFromCommandLine(const QCommandLineParser &parser, Station::Station &sta
         TournamentProgress progress(&station.tournamentStore());
         progress.loadStored();
         progress.resume();
-        PageServer server(&progress);
+        ReportDesk desk(progress);
+        PageServer server(&desk);
         // The organiser's window takes the reports: a page served apart from it would keep
         // them where the window never looks.
         server.setAcceptReports(false);

@@ -20,7 +20,7 @@ struct PlayerCard
 {
     QString name;
     QString house;
-    QString code; ///< as kept (TournamentProgress::playerCode())
+    QString code; ///< as kept (ReportDesk::playerCode())
     /// The page's address with "p/<code>", where the page is served on the network when the
     /// card is made; empty otherwise (the card then says so).
     QString link;

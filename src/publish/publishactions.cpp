@@ -6,6 +6,7 @@
 #include "publish/csvexport.h"
 #include "publish/pagecode.h"
 #include "publish/playercards.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/accessibility.h"
 #include "ui/apptitle.h"
@@ -341,7 +342,7 @@ QList<QAction *> createReviewActions(QWidget *parent, TournamentProgress *progre
     return {review, publish};
 }
 
-QList<QAction *> createReportActions(QWidget *parent, TournamentProgress *progress)
+QList<QAction *> createReportActions(QWidget *parent, ReportDesk *desk)
 {
     auto *take = new QAction(tr("Take results from the players' page"), parent);
     take->setObjectName(QStringLiteral("TakeReports"));
@@ -349,40 +350,40 @@ QList<QAction *> createReportActions(QWidget *parent, TournamentProgress *progre
     auto *confirm = new QAction(tr("Confirm reports at the desk"), parent);
     confirm->setObjectName(QStringLiteral("ConfirmReports"));
     confirm->setCheckable(true);
-    const QPointer<TournamentProgress> model(progress);
-    const auto follow = [take, confirm, model] {
-        if (!model)
+    const QPointer<ReportDesk> reports(desk);
+    const auto follow = [take, confirm, reports] {
+        if (!reports)
             return;
         const QSignalBlocker blockTake(take);
         const QSignalBlocker blockConfirm(confirm);
-        take->setChecked(model->takeReports());
-        confirm->setChecked(model->confirmReports());
-        confirm->setEnabled(model->takeReports());
+        take->setChecked(reports->takeReports());
+        confirm->setChecked(reports->confirmReports());
+        confirm->setEnabled(reports->takeReports());
     };
-    QObject::connect(take, &QAction::toggled, parent, [model, follow](bool on) {
+    QObject::connect(take, &QAction::toggled, parent, [reports, follow](bool on) {
         Core::runGuarded([&] {
-            if (model)
-                model->setTakeReports(on);
+            if (reports)
+                reports->setTakeReports(on);
         });
         follow();
     });
-    QObject::connect(confirm, &QAction::toggled, parent, [model, follow](bool on) {
+    QObject::connect(confirm, &QAction::toggled, parent, [reports, follow](bool on) {
         Core::runGuarded([&] {
-            if (model)
-                model->setConfirmReports(on);
+            if (reports)
+                reports->setConfirmReports(on);
         });
         follow();
     });
-    QObject::connect(progress, &TournamentProgress::reportsChanged, take, follow);
+    QObject::connect(&desk->progress(), &TournamentProgress::reportsChanged, take, follow);
     follow();
     return {take, confirm};
 }
 
-void playerCardsCommand(QWidget *parent, TournamentProgress *progress, const QString &only)
+void playerCardsCommand(QWidget *parent, ReportDesk *desk, const QString &only)
 {
-    progress->ensurePlayerCodes();
+    desk->ensurePlayerCodes();
     const QList<PlayerCard> cards =
-        playerCards(progress->state(), PageAddress::instance().address(), only);
+        playerCards(desk->progress().state(), PageAddress::instance().address(), only);
     if (cards.isEmpty()) {
         Ui::message(parent, tr("No player is entered yet: there are no cards to print."));
         return;
@@ -409,7 +410,7 @@ void playerCardsCommand(QWidget *parent, TournamentProgress *progress, const QSt
     preview.exec();
 }
 
-QList<QAction *> createCardActions(QWidget *parent, TournamentProgress *progress)
+QList<QAction *> createCardActions(QWidget *parent, ReportDesk *desk)
 {
     auto *cards = new QAction(tr("Player cards…"), parent);
     cards->setObjectName(QStringLiteral("PlayerCards"));
@@ -417,7 +418,7 @@ QList<QAction *> createCardActions(QWidget *parent, TournamentProgress *progress
     cards->setShortcutContext(Qt::WindowShortcut);
     cards->setShortcutVisibleInContextMenu(true);
     QObject::connect(cards, &QAction::triggered, parent,
-                     Core::guarded([parent, progress] { playerCardsCommand(parent, progress); }));
+                     Core::guarded([parent, desk] { playerCardsCommand(parent, desk); }));
     parent->addAction(cards);
     return {cards};
 }

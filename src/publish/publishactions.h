@@ -13,8 +13,9 @@ class QAction;
 class QWidget;
 
 namespace Zuvi {
+class ReportDesk;
 class TournamentProgress;
-}
+} // namespace Zuvi
 
 namespace Zuvi::Publish {
 
@@ -36,15 +37,14 @@ QList<QAction *> createPublishActions(QWidget *parent, TournamentProgress *progr
 QList<QAction *> createReviewActions(QWidget *parent, TournamentProgress *progress);
 /// "Take results from the players' page" and "Confirm reports at the desk" (checkable, off
 /// by default), following the tournament's options.
-QList<QAction *> createReportActions(QWidget *parent, TournamentProgress *progress);
+QList<QAction *> createReportActions(QWidget *parent, ReportDesk *desk);
 
 /// "Player cards…" (Ctrl+Shift+K): every entrant's card with the personal code and the
 /// private link to the players' page, printed through the preview or written as PDF.
-QList<QAction *> createCardActions(QWidget *parent, TournamentProgress *progress);
+QList<QAction *> createCardActions(QWidget *parent, ReportDesk *desk);
 /// Prints or writes the cards (only: the one entrant's); entrants without a code get one
 /// first. Refuses with a message where there is no entrant.
-void playerCardsCommand(QWidget *parent, TournamentProgress *progress,
-                        const QString &only = QString());
+void playerCardsCommand(QWidget *parent, ReportDesk *desk, const QString &only = QString());
 
 /// The big screen of progress while it is open, else nullptr.
 BigScreen *bigScreenOf(const TournamentProgress *progress);

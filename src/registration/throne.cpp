@@ -18,6 +18,7 @@
 #include "roundwindow/recordedgames.h"
 #include "roundwindow/tournament.h"
 #include "station/station.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/accessibility.h"
 #include "ui/apptitle.h"
@@ -49,7 +50,8 @@ using Ui::place;
 
 Throne::Throne(Station::Station &station, QWidget *parent)
     : QWidget(parent), m_station(station),
-      m_progress(new TournamentProgress(&station.tournamentStore(), this))
+      m_progress(new TournamentProgress(&station.tournamentStore(), this)),
+      m_desk(new ReportDesk(*m_progress, this))
 {
     setObjectName(QStringLiteral("throne"));
     setWindowTitle(
@@ -278,7 +280,7 @@ void Throne::buildActions()
     addContextActions({m_avoidRematches, m_recordedGames});
     addContextActions(Publish::createPublishActions(this, m_progress));
     addContextActions(Publish::createReviewActions(this, m_progress));
-    addContextActions(Publish::createReportActions(this, m_progress));
+    addContextActions(Publish::createReportActions(this, m_desk));
     auto *history = new QAction(QStringLiteral("History\u2026"), this);
     history->setObjectName(QStringLiteral("History"));
     history->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
@@ -310,7 +312,7 @@ void Throne::buildActions()
     connect(lift, &QAction::triggered, this, guarded([this] { liftWaits(); }));
     m_liftWaitsAction = lift;
     addContextActions({lift});
-    addContextActions(Publish::createCardActions(this, m_progress));
+    addContextActions(Publish::createCardActions(this, m_desk));
     // A lost card: its code stops working and the entrant gets a new one.
     auto *newCode = new QAction(QStringLiteral("New code for this player\u2026"), this);
     newCode->setObjectName(QStringLiteral("NewPlayerCode"));
@@ -378,7 +380,7 @@ std::unique_ptr<Station::Station> Throne::takeChosenStation()
 void Throne::showPageDialog()
 {
     if (!m_pageServer)
-        m_pageServer = new PageServer(m_progress, this);
+        m_pageServer = new PageServer(m_desk, this);
     PageDialog dialog(m_pageServer, this);
     dialog.exec();
 }
@@ -433,11 +435,11 @@ void Throne::renewPlayerCode()
                      .arg(name),
                  Ui::DefaultAnswer::No))
         return;
-    if (m_progress->renewPlayerCode(name).isEmpty())
+    if (m_desk->renewPlayerCode(name).isEmpty())
         return;
     if (Ui::ask(this, QStringLiteral("%1 has a new code. Print %1's new card now?").arg(name),
                 Ui::DefaultAnswer::Yes))
-        Publish::playerCardsCommand(this, m_progress, name);
+        Publish::playerCardsCommand(this, m_desk, name);
 }
 
 void Throne::showPlayerRecord(qint64 playerId, const QString &name)
@@ -569,7 +571,7 @@ void Throne::load()
     Publish::restoreBigScreen(m_progress, this, resumed);
     // And the players' page is served again where it was.
     if (!m_pageServer)
-        m_pageServer = restorePage(m_progress, this, resumed);
+        m_pageServer = restorePage(m_desk, this, resumed);
 }
 
 void Throne::showEntrants()
@@ -601,7 +603,7 @@ void Throne::showEntrants()
 
 void Throne::showDropRequests()
 {
-    const QStringList asking = m_progress->dropRequests();
+    const QStringList asking = m_desk->dropRequests();
     // Nothing asked and nothing marked: the lists are left alone.
     if (asking.isEmpty() && !m_dropsShown)
         return;
@@ -630,7 +632,7 @@ void Throne::showDropRequests()
 
 void Throne::settleDropRequests()
 {
-    const QStringList asking = m_progress->dropRequests();
+    const QStringList asking = m_desk->dropRequests();
     if (asking.isEmpty()) {
         Ui::message(this, QStringLiteral("No player has asked to drop."));
         return;
@@ -641,7 +643,7 @@ void Throne::settleDropRequests()
                                                  "the tournament. Drop %1?")
                                       .arg(name),
                                   Ui::DefaultAnswer::No);
-        m_progress->settleDropRequest(name, drop);
+        m_desk->settleDropRequest(name, drop);
     }
 }
 
@@ -848,12 +850,12 @@ void Throne::openRoundWindow(bool resumed)
 {
     // One round window at most: a second click brings the open one to the front.
     if (!tournament()) {
-        m_tournament = new Tournament(m_progress, resumed);
+        m_tournament = new Tournament(m_desk, resumed);
         m_tournament->addContextActions(Publish::createPublishActions(m_tournament, m_progress));
         m_tournament->addContextActions(Publish::createReviewActions(m_tournament, m_progress));
-        m_tournament->addContextActions(Publish::createReportActions(m_tournament, m_progress));
+        m_tournament->addContextActions(Publish::createReportActions(m_tournament, m_desk));
         m_tournament->addContextActions({m_pageAction, m_liftWaitsAction});
-        m_tournament->addContextActions(Publish::createCardActions(m_tournament, m_progress));
+        m_tournament->addContextActions(Publish::createCardActions(m_tournament, m_desk));
         placeBeside(m_tournament);
         Q_EMIT roundWindowOpened(m_tournament);
     }

@@ -21,6 +21,7 @@ namespace Zuvi {
 class PageServer;
 class PlayerInfo;
 class Tournament;
+class ReportDesk;
 class TournamentProgress;
 
 namespace Station {
@@ -61,6 +62,8 @@ public:
 
     /// The tournament in progress.
     TournamentProgress *progress() const { return m_progress; }
+    /// The desk where the tables' reports arrive, over progress().
+    ReportDesk *desk() const { return m_desk; }
     /// Where this station keeps things.
     Station::Station &station() const { return m_station; }
     /// The station the organiser chose last (stationChosen()), handed over once; null
@@ -156,6 +159,7 @@ private:
     /// The station chosen from this window, until main() takes it.
     std::unique_ptr<Station::Station> m_chosenStation;
     TournamentProgress *m_progress = nullptr;
+    ReportDesk *m_desk = nullptr;
     QPixmap m_background;
 
     QLabel *m_playerLabel = nullptr;

@@ -8,6 +8,7 @@
 #include "roundwindow/recordedgames.h"
 #include "round/roundclock.h"
 #include "round/scoring.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tablereports.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/accessibility.h"
@@ -52,7 +53,7 @@ void Tournament::showReports()
     const QHash<int, QList<Progress::Report>> pending =
         current ? Progress::pendingResultsByTable(state.reports)
                 : QHash<int, QList<Progress::Report>>();
-    const QStringList asking = current ? m_progress->dropRequests() : QStringList();
+    const QStringList asking = current ? m_desk->dropRequests() : QStringList();
     for (const int seat : open) {
         const int table = seat + 1;
         const auto reports = pending.constFind(table);
@@ -109,12 +110,12 @@ void Tournament::takeReport()
     }
     const Progress::GameRef game = gameOfRow(row);
     const int table = game.table;
-    const QList<Progress::Report> reports = m_progress->pendingReports(table);
+    const QList<Progress::Report> reports = m_desk->pendingReports(table);
     if (reports.isEmpty()) {
         Ui::message(this, QStringLiteral("No result has been reported from table %1.").arg(table));
         return;
     }
-    if (m_progress->tableReports(table) == Progress::TableReports::Agreed) {
+    if (m_desk->tableReports(table) == Progress::TableReports::Agreed) {
         const Progress::Report &agreed = reports.last();
         const QString recorded =
             QStringLiteral("Game #%1 recorded as reported: %2.")
@@ -122,7 +123,7 @@ void Tournament::takeReport()
                 .arg(Progress::reportText(agreed, m_progress->seats().at(table - 1)));
         {
             const QScopedValueRollback own(m_ownStep, true);
-            if (!m_progress->recordReport(table))
+            if (!m_desk->recordReport(table))
                 return;
         }
         goOnAfterRecording(row, recorded);
@@ -148,7 +149,7 @@ void Tournament::rejectReports()
         Ui::message(this, QStringLiteral("Please select a game"));
         return;
     }
-    m_progress->rejectReports(gameOfRow(row).table);
+    m_desk->rejectReports(gameOfRow(row).table);
 }
 
 } // namespace Zuvi

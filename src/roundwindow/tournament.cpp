@@ -8,6 +8,7 @@
 #include "roundwindow/recordedgames.h"
 #include "round/roundclock.h"
 #include "round/scoring.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tablereports.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/accessibility.h"
@@ -49,8 +50,8 @@ QLabel *label(const QString &text, QWidget *parent, const char *name, int left, 
 
 } // namespace
 
-Tournament::Tournament(TournamentProgress *progress, bool resumed)
-    : QWidget(nullptr), m_progress(progress)
+Tournament::Tournament(ReportDesk *desk, bool resumed)
+    : QWidget(nullptr), m_desk(desk), m_progress(&desk->progress())
 {
     setObjectName(QStringLiteral("Tournament"));
     setWindowTitle(Ui::stationCaption(QStringLiteral("Tournament Operations Menu"),

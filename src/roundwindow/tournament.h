@@ -15,6 +15,7 @@ class QTimer;
 
 namespace Zuvi {
 
+class ReportDesk;
 class TournamentProgress;
 
 class OpenGamesModel;
@@ -36,7 +37,7 @@ class Tournament final : public QWidget
 public:
     /// Builds the window over the open round of progress. resumed: the round was resumed
     /// after a restart, and the clock shows the time it has left.
-    explicit Tournament(TournamentProgress *progress, bool resumed = false);
+    explicit Tournament(ReportDesk *desk, bool resumed = false);
     ~Tournament() override;
     Q_DISABLE_COPY_MOVE(Tournament)
 
@@ -120,6 +121,7 @@ private:
     void startClock();
     void tickClock();
 
+    ReportDesk *m_desk;
     TournamentProgress *m_progress;
     bool m_roundEnded = false;
     // The lists carry the marks of reports (cleared once reports are no longer taken).

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +83,76 @@ bool bookIsCurrent(const State &state)
     const ReportBook &book = state.reports;
     return state.roundOpen && book.round == state.roundcounter &&
            book.pairing == state.pairingNumber;
+}
+
+ReportBook newReportBook(const State &state)
+{
+    ReportBook book;
+    book.round = state.roundcounter;
+    book.pairing = state.pairingNumber;
+    return book;
+}
+
+QString systemPersonalCode()
+{
+    quint32 words[kPersonalCodeLength];
+    QRandomGenerator::system()->fillRange(words);
+    int next = 0;
+    return newPersonalCode([&] { return words[next++]; });
+}
+
+bool giveMissingCodes(State &state, const std::function<QString()> &newCode)
+{
+    bool changed = false;
+    QSet<QString> names;
+    names.reserve(state.entrants.size());
+    for (const Entrant &entrant : std::as_const(state.entrants))
+        names.insert(entrant.name);
+    changed |= state.playerCodes.removeIf(
+                   [&](const auto &entry) { return !names.contains(entry.key()); }) > 0;
+    QSet<QString> taken;
+    for (const QString &code : std::as_const(state.playerCodes))
+        taken.insert(code);
+    for (const Entrant &entrant : std::as_const(state.entrants)) {
+        if (state.playerCodes.contains(entrant.name))
+            continue;
+        QString code = newCode();
+        while (taken.contains(code))
+            code = newCode();
+        taken.insert(code);
+        state.playerCodes.insert(entrant.name, code);
+        changed = true;
+    }
+    return changed;
+}
+
+bool settleResults(ReportBook &book, int table, Report::Fate fate)
+{
+    bool changed = false;
+    for (Report &r : book.reports) {
+        if (r.table == table && !r.drop && r.fate == Report::Fate::Pending) {
+            r.fate = fate;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool swapSecondPlayers(ReportBook &book, int table, int otherTable)
+{
+    bool changed = false;
+    for (Report &r : book.reports) {
+        if (r.fate != Report::Fate::Pending || (r.table != table && r.table != otherTable))
+            continue;
+        if (r.drop) {
+            if (r.reporter == 2)
+                r.table = r.table == table ? otherTable : table;
+        } else {
+            r.fate = Report::Fate::Replaced;
+        }
+        changed = true;
+    }
+    return changed;
 }
 
 QList<std::pair<QString, QVariant>> reportStateValues(const State &state)

@@ -62,6 +62,24 @@ ReportBook reportBookFromText(const QString &text);
 
 /// The book of state belongs to its open round's pairing.
 bool bookIsCurrent(const State &state);
+/// A new, empty book for the open round's pairing of state.
+ReportBook newReportBook(const State &state);
+
+/// A personal code from the system's random source (one call for all its letters).
+QString systemPersonalCode();
+/// Gives every entrant of state without a personal code one from newCode (drawn again while
+/// it is another's), and takes away the codes of names no longer entered, whose cards then
+/// let nobody in. True where any code came or went.
+bool giveMissingCodes(State &state, const std::function<QString()> &newCode);
+
+/// The pending result reports of a table (drop requests left out) take fate: recorded,
+/// rejected, or lapsed (Replaced) because the desk recorded the table's game. True where
+/// any report changed.
+bool settleResults(ReportBook &book, int table, Report::Fate fate);
+/// The second players of two tables swapped places: a result reported at either table was
+/// about a game that is no more and lapses; a second player's wish to drop moves with the
+/// player. True where any report changed.
+bool swapSecondPlayers(ReportBook &book, int table, int otherTable);
 
 /// Where a table's reports stand.
 enum class TableReports {

@@ -262,8 +262,11 @@ TournamentProgress::AddResult TournamentProgress::addEntrant(const QString &name
     Q_EMIT entrantsChanged();
     // An entrant who comes after the start gets a personal code at once (the others got
     // theirs with the start).
-    if (m_state.started)
-        ensurePlayerCodes();
+    if (m_state.started) {
+        State next = m_state;
+        if (Progress::giveMissingCodes(next, Progress::systemPersonalCode))
+            storeReports(next);
+    }
     return AddResult::Added;
 }
 

@@ -186,6 +186,9 @@ public:
     /// else refused (nothing changes), so that a result is never stored for another table.
     RecordRefusal recordGame(const Progress::GameRef &game, const QString &result1, double power1,
                              double power2);
+    /// Records the game as its players' agreeing report gives it, as recordGame() does, and
+    /// keeps the table's pending result reports as recorded in the same change.
+    RecordRefusal recordReportedGame(const Progress::GameRef &game, const Progress::Report &agreed);
     /// Games of ended rounds that were not recorded, in round and table order.
     const QList<Progress::MissedGame> &missedGames() const { return m_state.missed; }
     /// Records a game of an ended round that was not recorded in time: its points and
@@ -211,62 +214,14 @@ public:
     /// the pairing is recorded.
     RepairRefusal repairRound();
 
-    // ---- Results reported from the tables ----------------------------------------------
+    // ---- The reports' state -----------------------------------------------------------
 
-    /// "Take results from the players' page": players report their table's result with
-    /// their personal codes.
-    bool takeReports() const { return m_state.takeReports; }
-    void setTakeReports(bool on);
-    /// "Confirm reports at the desk": an agreed report waits for recordReport().
-    bool confirmReports() const { return m_state.confirmReports; }
-    void setConfirmReports(bool on);
-
-    /// The personal code of an entrant (by name), empty where it has none yet.
-    QString playerCode(const QString &name) const { return m_state.playerCodes.value(name); }
-    /// The entrant whose personal code is code (as typed), or empty.
-    QString ownerOfCode(const QString &code) const;
-    /// Gives every entrant who has none a personal code, drawn from the system's random
-    /// source, and stores them; codes of names no longer entered go. Nothing is stored where
-    /// every entrant has a code.
-    void ensurePlayerCodes();
-    /// "New code for this player": the entrant's code (a lost card's) stops working and a
-    /// new one is stored in its place. Returns the new code, or empty for a name not entered.
-    QString renewPlayerCode(const QString &name);
-
-    using ReportRequest = Progress::ReportRequest;
-    enum class ReportOutcome {
-        Taken,           ///< kept; it waits for the other player or the organiser
-        Recorded,        ///< both players agreed and the game is recorded
-        NotTaking,       ///< reports are not taken, or no round is open
-        NoSuchTable,     ///< the code's owner has no game of the round waiting (or a bye)
-        AlreadyRecorded, ///< the table's game is recorded: a report never changes it
-        WrongCode,       ///< the code is no entrant's
-        BadReport,       ///< the result or a power is not one the desk would take
-        AlreadyDropped,  ///< the player has dropped already
-    };
-    /// Takes a report from the page. The reporter is the owner of the code, at that owner's
-    /// table; a wrong code is refused and counted at the table the request named. Where
-    /// the two players of the table, each with their own code, agree and the desk need not
-    /// confirm, the game is recorded as "Game Over" records it.
-    ReportOutcome takeReport(const ReportRequest &request);
-    /// The (1-based) table of the open round where an entrant plays, or 0.
-    int tableOf(const QString &name) const;
-    /// Reports refused for a wrong code that named a table (1-based) of the open round.
-    int refusedReports(int table) const;
-    /// Where the reports of a table (1-based) stand, and its pending result reports.
-    Progress::TableReports tableReports(int table) const;
-    QList<Progress::Report> pendingReports(int table) const;
-    /// Records the agreed report of a table (1-based) of the open round; false where its
-    /// reports do not agree.
-    bool recordReport(int table);
-    /// Rejects the pending reports of a table (1-based) of the open round.
-    void rejectReports(int table);
-    /// The entrants who asked from their table to drop, not yet settled (nor dropped).
-    QStringList dropRequests() const;
-    /// Settles an entrant's request to drop: with drop, the entrant is dropped as "Remove
-    /// From Tournament" drops one (kept in the standings, paired no more); else the
-    /// request is declined.
-    void settleDropRequest(const QString &name, bool drop);
+    /// Stores the reports' values of next (the two options, the book of reports and the
+    /// personal codes) and nothing else, takes them over and announces them with
+    /// reportsChanged(). The report desk (ReportDesk) changes them only so: a report taken
+    /// while another station changes the tournament changes nothing else. organising: the
+    /// reports' options changed (refused at a station that takes results only).
+    void storeReports(const Progress::State &next, bool organising = false);
 
     // ---- Clock --------------------------------------------------------------------------
 
@@ -307,18 +262,10 @@ private:
     static bool isOver(const Progress::State &state);
     static qint64 nowMs();
     void rebuildOpenSeats();
-    /// Stores next's reports and takes them over.
-    void storeReports(const Progress::State &next);
-    /// A new book of reports for the pairing of state.
-    static Progress::ReportBook newReportBook(const Progress::State &state);
-    /// The stored book belongs to the open round's pairing.
-    bool bookIsCurrent() const;
-    /// Gives each entrant of next without a personal code one; true where any was given.
-    static bool giveMissingCodes(Progress::State &next);
-    /// Records the agreed report of a table and keeps its reports as recorded.
-    void recordFromReports(int table, const Progress::Report &agreed);
-    /// The pending reports of a table lapse (its game was recorded at the desk).
-    void settleTable(int table);
+    /// Records a game of the open round; the table's pending result reports take
+    /// reportsBecome in the same change.
+    RecordRefusal record(const Progress::GameRef &game, const QString &result1, double power1,
+                         double power2, Progress::Report::Fate reportsBecome);
     /// The index of a recorded game in the state, or -1.
     qsizetype gameIndex(qint64 gameId) const;
     /// Stores the entrants as given, then takes them over and announces them.
@@ -366,8 +313,6 @@ private:
     std::optional<Progress::State> m_stored;
     bool m_staleStored = false;
     QList<int> m_openSeats;
-    // The table whose game the reports are recording (its reports are settled so).
-    int m_settlingTable = 0;
     Round::RoundClock m_clock;
     RandomSource m_randomSource;
 };

@@ -126,7 +126,7 @@ void TournamentProgress::startRound(const QString &roundsText)
         next.missed.clear();
     }
     // Every entrant has a personal code by the start, stored with it.
-    giveMissingCodes(next);
+    Progress::giveMissingCodes(next, Progress::systemPersonalCode);
     store(
         {"round started", Check::Pairing, true},
         [&](ProgressTables &tables) {
@@ -217,7 +217,7 @@ bool TournamentProgress::pairRound(State &next, bool redraw, const StandingsRead
     ++next.pairingNumber;
     // A new pairing has new codes, stored with it, where results come from the tables.
     if (next.takeReports)
-        next.reports = newReportBook(next);
+        next.reports = Progress::newReportBook(next);
     // A new round's clock stands still at 00:00:00: no time left from the round before
     // carries over.
     next.clockRunning = false;
@@ -234,34 +234,25 @@ void TournamentProgress::swapOpponents(int table, int otherTable)
     Seat a = m_state.seats.at(seatA);
     Seat b = m_state.seats.at(seatB);
     std::swap(a.player2, b.player2);
-    // Reports name a table's first or second player: a result reported at either table was
-    // about the game that is no more, and lapses; a second player's wish to drop moves with
-    // the player. Settled first, so that a failure leaves no report on the wrong game.
-    if (bookIsCurrent()) {
-        State next = m_state;
-        bool changed = false;
-        for (Progress::Report &r : next.reports.reports) {
-            if (r.fate != Progress::Report::Fate::Pending ||
-                (r.table != seatA + 1 && r.table != seatB + 1))
-                continue;
-            if (r.drop) {
-                if (r.reporter == 2)
-                    r.table = r.table == seatA + 1 ? seatB + 1 : seatA + 1;
-            } else {
-                r.fate = Progress::Report::Fate::Replaced;
-            }
-            changed = true;
-        }
-        if (changed)
-            storeReports(next);
-    }
+    // Reports name a table's first or second player: results reported at either table lapse
+    // and a second player's wish to drop moves with the player, in the same change as the
+    // seats, so that no report is ever left on the wrong game.
+    State next = m_state;
+    const bool reportsMoved = Progress::bookIsCurrent(m_state) &&
+                              Progress::swapSecondPlayers(next.reports, table, otherTable);
     store({"opponents swapped", Check::Pairing, true}, [&](ProgressTables &tables) {
         tables.writeSeat(seatA, a);
         tables.writeSeat(seatB, b);
+        if (reportsMoved)
+            tables.writeValues(Progress::reportStateValues(next));
     });
+    if (reportsMoved)
+        m_state.reports = std::move(next.reports);
     m_state.seats[seatA] = a;
     m_state.seats[seatB] = b;
     Q_EMIT pairingChanged({Progress::PairingChange::Kind::Swapped, table, otherTable});
+    if (reportsMoved)
+        Q_EMIT reportsChanged();
 }
 
 bool TournamentProgress::isOpen(const Progress::GameRef &game) const
@@ -290,9 +281,37 @@ bool TournamentProgress::recordedFromReports(const Progress::GameRef &game) cons
     });
 }
 
+void TournamentProgress::storeReports(const State &next, bool organising)
+{
+    store({organising ? "report options set" : "reports kept", Check::Unchecked, organising},
+          [&](ProgressTables &tables) { tables.writeValues(Progress::reportStateValues(next)); });
+    m_state.takeReports = next.takeReports;
+    m_state.confirmReports = next.confirmReports;
+    m_state.reports = next.reports;
+    m_state.playerCodes = next.playerCodes;
+    Q_EMIT reportsChanged();
+}
+
 TournamentProgress::RecordRefusal TournamentProgress::recordGame(const Progress::GameRef &ref,
                                                                  const QString &result1,
                                                                  double power1, double power2)
+{
+    // Reports of the table still pending lapse: the desk's result stands.
+    return record(ref, result1, power1, power2, Progress::Report::Fate::Replaced);
+}
+
+TournamentProgress::RecordRefusal
+TournamentProgress::recordReportedGame(const Progress::GameRef &game,
+                                       const Progress::Report &agreed)
+{
+    return record(game, agreed.result1, agreed.power1, agreed.power2,
+                  Progress::Report::Fate::Recorded);
+}
+
+TournamentProgress::RecordRefusal TournamentProgress::record(const Progress::GameRef &ref,
+                                                             const QString &result1, double power1,
+                                                             double power2,
+                                                             Progress::Report::Fate reportsBecome)
 {
     if (!m_state.roundOpen || ref.round != m_state.roundcounter ||
         ref.pairing != m_state.pairingNumber)
@@ -312,21 +331,31 @@ TournamentProgress::RecordRefusal TournamentProgress::recordGame(const Progress:
     game.player2 = seat.player2;
     game = gameWithResult(std::move(game), result1, power1, power2, m_store->station());
     seat.recorded = true;
-    // Both players' rows, the game and its seat change together or not at all.
+    // The table's pending result reports are settled with the game.
+    State reports = m_state;
+    const bool settled = Progress::bookIsCurrent(m_state) &&
+                         Progress::settleResults(reports.reports, ref.table, reportsBecome);
+    // Both players' rows, the game, its seat and its reports change together or not at all.
     store({"game recorded", Check::Unchecked, false}, [&](ProgressTables &tables) {
         if (m_store->isShared())
             checkStillOpen(tables, game);
         tables.changeStandings(changesOf(game, 1));
         game.id = tables.insertGame(game);
         tables.writeSeat(seatIndex, seat);
+        if (settled)
+            tables.writeValues(Progress::reportStateValues(reports));
     });
     m_state.seats[seatIndex] = seat;
     m_state.games.append(game);
+    // While the game is announced, its reports already say how they were settled, so that a
+    // view can tell the organiser where the result came from.
+    if (settled)
+        m_state.reports = std::move(reports.reports);
     m_openSeats.removeAt(row);
     Q_EMIT pairingChanged({Progress::PairingChange::Kind::Recorded, ref.table});
     Q_EMIT gamesChanged();
-    // Reports of the table still pending lapse: the desk's result stands.
-    settleTable(seatIndex + 1);
+    if (settled)
+        Q_EMIT reportsChanged();
     return RecordRefusal::None;
 }
 

@@ -6,6 +6,7 @@
 #include "support/memorytournamentstore.h"
 
 #include "page/pageserver.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 
 #include <QElapsedTimer>
@@ -71,7 +72,8 @@ struct ServedTournament
 
     MemoryTournamentStore store;
     TournamentProgress model{&store};
-    PageServer server{&model};
+    ReportDesk desk{model};
+    PageServer server{&desk};
     quint16 port = 0;
 };
 

@@ -113,7 +113,7 @@ void TestPageBrowser::pageShowsTheRoundAndFindsAName()
 void TestPageBrowser::pageFitsAPhone()
 {
     ServedTournament served;
-    served.model.setTakeReports(true);
+    served.desk.setTakeReports(true);
     const QString url =
         served.url(QStringLiteral("/#find=")) + QUrl::toPercentEncoding(QStringLiteral("zoë"));
     QTemporaryDir dir;
@@ -122,7 +122,7 @@ void TestPageBrowser::pageFitsAPhone()
     const QString keep = qEnvironmentVariable("ZUVI_PAGE_PICTURES");
     // A player's private link on a phone too.
     const QString link = served.url(QStringLiteral("/p/") +
-                                    served.model.playerCode(served.model.seats().at(0).player2));
+                                    served.desk.playerCode(served.model.seats().at(0).player2));
     for (const auto &[name, size, address] :
          {std::tuple{QStringLiteral("phone"), QSize(375, 812), url},
           std::tuple{QStringLiteral("laptop"), QSize(1280, 800), url},
@@ -163,7 +163,8 @@ void TestPageBrowser::standingsFitAPhone()
     model.endRound();
     // A dropped entrant's mark beside a long name.
     QVERIFY(model.removeEntrantNamed(QStringLiteral("Wolfeschlegelsteinhausen, Hubert")));
-    PageServer server(&model);
+    ReportDesk desk(model);
+    PageServer server(&desk);
     QString problem;
     const quint16 port = server.start(QHostAddress::LocalHost, 0, &problem);
     QVERIFY2(port, qPrintable(problem));
@@ -268,9 +269,9 @@ void TestPageBrowser::pageShowsWhatTheRoomWaitsFor()
 void TestPageBrowser::aPrivateLinkShowsThePlayersGameOnly()
 {
     ServedTournament served;
-    served.model.setTakeReports(true);
+    served.desk.setTakeReports(true);
     const QString zoe = served.model.seats().at(0).player2;
-    const QString code = served.model.playerCode(zoe);
+    const QString code = served.desk.playerCode(zoe);
     const QString dom = QString::fromUtf8(
         runBrowser(served.url(QStringLiteral("/p/") + code), {QStringLiteral("--dump-dom")}));
     // The player's own game first, as text; the results and powers name both players.
@@ -283,7 +284,7 @@ void TestPageBrowser::aPrivateLinkShowsThePlayersGameOnly()
     QVERIFY(!dom.contains(QStringLiteral("<b>Zoë</b>")));
     // No one's code is on the page, the link's own included (it is only in the address).
     for (const Progress::Entrant &entrant : served.model.entrants())
-        QVERIFY(!dom.contains(served.model.playerCode(entrant.name)));
+        QVERIFY(!dom.contains(served.desk.playerCode(entrant.name)));
     // Without a private link there is no report form: only the way to one's own page.
     const QString plain = QString::fromUtf8(
         runBrowser(served.url(QStringLiteral("/")), {QStringLiteral("--dump-dom")}));
@@ -302,7 +303,7 @@ void TestPageBrowser::aPlayerReportsThroughTheirPrivateLink()
     // player would (by a content script of a test extension, since the page runs no script
     // but its own): the two reports agree and the game is recorded.
     ServedTournament served;
-    served.model.setTakeReports(true);
+    served.desk.setTakeReports(true);
     QTemporaryDir extension;
     const QStringList arguments = withScript(extension, R"(
         const play = setInterval(() => {
@@ -318,12 +319,12 @@ void TestPageBrowser::aPlayerReportsThroughTheirPrivateLink()
         }, 100);)");
     const Progress::Seat seat = served.model.seats().at(0);
     const QString first = QString::fromUtf8(runBrowser(
-        served.url(QStringLiteral("/p/") + served.model.playerCode(seat.player1)), arguments));
+        served.url(QStringLiteral("/p/") + served.desk.playerCode(seat.player1)), arguments));
     QVERIFY2(first.contains(QStringLiteral("your report for table 1 is with the organiser")),
              qPrintable(first));
-    QCOMPARE(served.model.tableReports(1), Progress::TableReports::Reported);
+    QCOMPARE(served.desk.tableReports(1), Progress::TableReports::Reported);
     const QString second = QString::fromUtf8(runBrowser(
-        served.url(QStringLiteral("/p/") + served.model.playerCode(seat.player2).toLower()),
+        served.url(QStringLiteral("/p/") + served.desk.playerCode(seat.player2).toLower()),
         arguments));
     QVERIFY2(second.contains(QStringLiteral("the result of table 1 is recorded")),
              qPrintable(second));

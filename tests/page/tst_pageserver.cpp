@@ -353,7 +353,8 @@ void TestPageServer::theFirstPairingWaitingIsRoundOneComing()
     model.setReviewPairings(true);
     model.startRound(QStringLiteral("2"));
     model.startClock(50);
-    PageServer server(&model);
+    ReportDesk desk(model);
+    PageServer server(&desk);
     const QJsonObject waiting = QJsonDocument::fromJson(server.stateJson()).object();
     QCOMPARE(waiting.value(QStringLiteral("coming")).toInt(), 1);
     QVERIFY(!waiting.value(QStringLiteral("roundOpen")).toBool());
@@ -501,10 +502,9 @@ void TestPageServer::reportsAreAnswered()
     QFETCH(int, recorded);
     QFETCH(QString, said);
     ServedTournament served;
-    served.model.setTakeReports(true);
-    const QByteArray first = served.model.playerCode(served.model.seats().at(0).player1).toLatin1();
-    const QByteArray second =
-        served.model.playerCode(served.model.seats().at(0).player2).toLatin1();
+    served.desk.setTakeReports(true);
+    const QByteArray first = served.desk.playerCode(served.model.seats().at(0).player1).toLatin1();
+    const QByteArray second = served.desk.playerCode(served.model.seats().at(0).player2).toLatin1();
     QList<int> got;
     QString last;
     for (QByteArray form : std::as_const(forms)) {
@@ -522,12 +522,12 @@ void TestPageServer::reportsAreAnswered()
     QCOMPARE(served.model.games().size(), recorded);
     // A game is recorded only from both players' reports, each with their own code.
     if (recorded == 0)
-        QVERIFY(served.model.tableReports(1) != Progress::TableReports::Agreed);
+        QVERIFY(served.desk.tableReports(1) != Progress::TableReports::Agreed);
     // The application goes on serving, and no personal code is ever served.
     const Fetched state = fetch(served.url(QStringLiteral("/state.json")));
     QCOMPARE(state.status, 200);
     for (const Progress::Entrant &entrant : served.model.entrants())
-        QVERIFY(!state.body.contains(served.model.playerCode(entrant.name).toLatin1()));
+        QVERIFY(!state.body.contains(served.desk.playerCode(entrant.name).toLatin1()));
     QCOMPARE(QJsonDocument::fromJson(state.body)[QStringLiteral("reports")].toBool(), true);
 }
 
@@ -553,13 +553,13 @@ void TestPageServer::crossOriginPostsAreRefusedUncounted()
     QFETCH(QByteArray, path);
     QFETCH(Headers, headers);
     ServedTournament served;
-    served.model.setTakeReports(true);
+    served.desk.setTakeReports(true);
     headers.append(
         std::pair<QByteArray, QByteArray>("Content-Type", "application/x-www-form-urlencoded"));
     const QString url = served.url(QString::fromLatin1(path));
     // Many wrong codes and a right one from elsewhere: refused, and nothing counted.
     const QByteArray right =
-        "code=" + served.model.playerCode(served.model.seats().at(0).player1).toLatin1() +
+        "code=" + served.desk.playerCode(served.model.seats().at(0).player1).toLatin1() +
         (path == "/me" ? QByteArray() : QByteArray("&result=Full+Win&power1=5&power2=2"));
     const QByteArray wrong = path == "/me" ? QByteArray("code=ACDEFGHJK")
                                            : QByteArray("table=1&code=ACDEFGHJK&result=Full+Win&"
@@ -570,8 +570,8 @@ void TestPageServer::crossOriginPostsAreRefusedUncounted()
         QVERIFY(refused.body.contains("only from Zuvi's own page"));
     }
     QCOMPARE(fetch(url, "POST", headers, right).status, 403);
-    QCOMPARE(served.model.tableReports(1), Progress::TableReports::None);
-    QCOMPARE(served.model.refusedReports(1), 0);
+    QCOMPARE(served.desk.tableReports(1), Progress::TableReports::None);
+    QCOMPARE(served.desk.refusedReports(1), 0);
     QVERIFY(served.server.wrongCodeSenders().isEmpty());
     // The page's own request (its origin is the address it was sent to) goes through.
     const QByteArray own = "http://127.0.0.1:" + QByteArray::number(served.port);
@@ -586,11 +586,11 @@ void TestPageServer::crossOriginPostsAreRefusedUncounted()
 void TestPageServer::aWaitHoldsBackOneSenderOnly()
 {
     ServedTournament served;
-    served.model.setTakeReports(true);
+    served.desk.setTakeReports(true);
     const Progress::Seat seat = served.model.seats().at(0);
-    const QByteArray first = "table=1&code=" + served.model.playerCode(seat.player1).toLatin1() +
+    const QByteArray first = "table=1&code=" + served.desk.playerCode(seat.player1).toLatin1() +
                              "&result=Full+Win&power1=5&power2=2";
-    const QByteArray second = "table=1&code=" + served.model.playerCode(seat.player2).toLatin1() +
+    const QByteArray second = "table=1&code=" + served.desk.playerCode(seat.player2).toLatin1() +
                               "&result=Full+Win&power1=5&power2=2";
     const QByteArray wrong = "table=1&code=ACDEFGHJK&result=Full+Win&power1=5&power2=2";
     // A second phone gives five wrong codes: it waits, with its own right code too.
@@ -608,9 +608,9 @@ void TestPageServer::aWaitHoldsBackOneSenderOnly()
              429);
     // The table's players report from other phones with their own codes.
     QCOMPARE(postFrom(served.port, QStringLiteral("127.0.0.1"), "/report", first).status, 200);
-    QCOMPARE(served.model.tableReports(1), Progress::TableReports::Reported);
+    QCOMPARE(served.desk.tableReports(1), Progress::TableReports::Reported);
     // The organiser sees the refusals at the table they named, and the waiting phone.
-    QCOMPARE(served.model.refusedReports(1), 5);
+    QCOMPARE(served.desk.refusedReports(1), 5);
     const QList<ReportWaits::Sender> senders = served.server.wrongCodeSenders();
     QCOMPARE(senders.size(), 1);
     QCOMPARE(senders.first().address, QStringLiteral("127.0.0.2"));
@@ -640,7 +640,7 @@ void TestPageServer::privateLinksServeThePage()
     QFETCH(QString, path);
     QFETCH(int, status);
     ServedTournament served;
-    const QString code = served.model.playerCode(served.model.entrants().at(0).name);
+    const QString code = served.desk.playerCode(served.model.entrants().at(0).name);
     path.replace(QStringLiteral("{code-small}"), QStringLiteral("/p/") + code.toLower());
     path.replace(QStringLiteral("{code}"), QStringLiteral("/p/") + code);
     const Fetched page = fetch(served.url(path));
@@ -658,7 +658,7 @@ void TestPageServer::aLinksPageAsksWhoseItIs()
 {
     ServedTournament served;
     const QString name = served.model.entrants().at(1).name;
-    const QByteArray code = served.model.playerCode(name).toLatin1();
+    const QByteArray code = served.desk.playerCode(name).toLatin1();
     const QString me = served.url(QStringLiteral("/me"));
     const Fetched known = postReport(me, "code=" + code);
     QCOMPARE(known.status, 200);
@@ -677,7 +677,7 @@ void TestPageServer::reportsNeedTheOptionTheFormAndTime()
     ServedTournament served;
     const QString report = served.url(QStringLiteral("/report"));
     const QByteArray right =
-        "code=" + served.model.playerCode(served.model.seats().at(0).player1).toLatin1() +
+        "code=" + served.desk.playerCode(served.model.seats().at(0).player1).toLatin1() +
         "&result=Full+Win&power1=5&power2=2";
     // Not taking reports: refused, and the page shows no form.
     QCOMPARE(postReport(report, right).status, 403);
@@ -685,7 +685,7 @@ void TestPageServer::reportsNeedTheOptionTheFormAndTime()
                  fetch(served.url(QStringLiteral("/state.json"))).body)[QStringLiteral("reports")]
                  .toBool(),
              false);
-    served.model.setTakeReports(true);
+    served.desk.setTakeReports(true);
     // Only POST, and only a form.
     const Fetched get = fetch(report);
     QCOMPARE(get.status, 405);
@@ -805,8 +805,9 @@ void TestPageServer::twoHundredReportsWhileTheDeskRecords()
         model.addEntrant(QStringLiteral("Player %1").arg(i, 3, 10, QLatin1Char('0')),
                          QStringLiteral("Stark"));
     model.startRound(QStringLiteral("3"));
-    model.setTakeReports(true);
-    PageServer server(&model);
+    ReportDesk desk(model);
+    desk.setTakeReports(true);
+    PageServer server(&desk);
     server.setReportLimit(1000); // every phone is 127.0.0.1 here
     QString problem;
     const quint16 port = server.start(QHostAddress::LocalHost, 0, &problem);
@@ -823,7 +824,7 @@ void TestPageServer::twoHundredReportsWhileTheDeskRecords()
             const QByteArray form =
                 QStringLiteral("table=%1&code=%2&result=Full+Win&power1=4&power2=1")
                     .arg(table)
-                    .arg(model.playerCode(player == 1 ? seat.player1 : seat.player2))
+                    .arg(desk.playerCode(player == 1 ? seat.player1 : seat.player2))
                     .toUtf8();
             replies.append(manager.post(request, form));
         }
@@ -1173,7 +1174,8 @@ void TestPageServer::aResumedTournamentServesThePageAgain()
         model.addEntrant(QStringLiteral("Lovelace, Ada"), QStringLiteral("Stark"));
         model.addEntrant(QStringLiteral("Snow, Jon"), QStringLiteral("Stark"));
         model.startRound(QStringLiteral("2"));
-        PageServer server(&model);
+        ReportDesk desk(model);
+        PageServer server(&desk);
         PageDialog dialog(&server);
         dialog.findChild<QSpinBox *>(QStringLiteral("PagePort"))->setValue(port);
         dialog.findChild<QPushButton *>(QStringLiteral("PageStart"))->click();
@@ -1187,8 +1189,9 @@ void TestPageServer::aResumedTournamentServesThePageAgain()
         model.resume();
     else
         model.discard();
+    ReportDesk desk(model);
     QWidget window;
-    PageServer *server = restorePage(&model, &window, resumed);
+    PageServer *server = restorePage(&desk, &window, resumed);
     if (!resumed) {
         QVERIFY(!server);
         QVERIFY(model.pageServedAt().isEmpty());
@@ -1208,7 +1211,8 @@ void TestPageServer::aResumedTournamentServesThePageAgain()
     TournamentProgress third(&later);
     QVERIFY(third.loadStored());
     third.resume();
-    QVERIFY(!restorePage(&third, &window, true));
+    ReportDesk thirdDesk(third);
+    QVERIFY(!restorePage(&thirdDesk, &window, true));
 }
 
 int main(int argc, char *argv[])

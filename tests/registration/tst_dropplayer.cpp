@@ -6,6 +6,7 @@
 #include "support/roundfixture.h"
 
 #include "tournament/progresstypes.h"
+#include "tournament/reportdesk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,13 +136,14 @@ void TestDropPlayer::dropRequestDuringTheFirstRoundNamesTheEntrant()
     Throne &throne = *fixture.throne;
     QVERIFY(fixture.startRound(QStringLiteral("3")));
     TournamentProgress &model = *throne.progress();
-    model.setTakeReports(true);
+    ReportDesk &desk = *throne.desk();
+    desk.setTakeReports(true);
     Progress::ReportRequest request;
-    model.ensurePlayerCodes();
+    desk.ensurePlayerCodes();
     request.table = 1;
-    request.code = model.playerCode(kB.name());
+    request.code = desk.playerCode(kB.name());
     request.drop = true;
-    QCOMPARE(model.takeReport(request), TournamentProgress::ReportOutcome::Taken);
+    QCOMPARE(desk.takeReport(request), ReportDesk::ReportOutcome::Taken);
     // The entrant list is empty: the house and score rows say whose request it is.
     const int row = entrantIndex(model, kB.name());
     const QString expected = QStringLiteral("%1 asks to drop (Drop requests\u2026)").arg(kB.name());

@@ -11,6 +11,7 @@
 #include "support/windowdrivers.h"
 
 #include "roundwindow/tournament.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/listutil.h"
 
@@ -43,9 +44,10 @@ struct Desks
     {
         if (!shared) {
             memoryModel = std::make_unique<TournamentProgress>(&memory);
+            memoryDesk = std::make_unique<ReportDesk>(*memoryModel);
             memoryModel->setRandomSource([] { return 0.0; });
             enter(*memoryModel);
-            memoryModel->setTakeReports(true);
+            memoryDesk->setTakeReports(true);
             memoryModel->startRound(QStringLiteral("3"));
             return;
         }
@@ -56,7 +58,7 @@ struct Desks
         server->reset();
         other = std::make_unique<TestStation>(server->address, QStringLiteral("Desk 1"));
         enter(other->model);
-        other->model.setTakeReports(true);
+        other->desk.setTakeReports(true);
         other->model.startRound(QStringLiteral("4"));
         desk = std::make_unique<TestStation>(server->address, QStringLiteral("Desk 3"));
         desk->join();
@@ -72,27 +74,31 @@ struct Desks
     TournamentProgress &shown() { return desk ? desk->model : *memoryModel; }
     /// The model the change from elsewhere goes through.
     TournamentProgress &elsewhere() { return other ? other->model : *memoryModel; }
+    /// The report desks of the two.
+    ReportDesk &shownDesk() { return desk ? desk->desk : *memoryDesk; }
+    ReportDesk &elsewhereDesk() { return other ? other->desk : *memoryDesk; }
 
     MemoryTournamentStore memory;
     std::unique_ptr<TournamentProgress> memoryModel;
+    std::unique_ptr<ReportDesk> memoryDesk;
     std::unique_ptr<TestStation> other;
     std::unique_ptr<TestStation> desk;
 };
 
 /// Both players of a table report the same result, each with their own personal code.
-void agreeByReports(TournamentProgress &model, int table, const QString &result, double power1,
+void agreeByReports(ReportDesk &desk, int table, const QString &result, double power1,
                     double power2)
 {
-    model.ensurePlayerCodes();
-    const Progress::Seat seat = model.seats().at(table - 1);
+    desk.ensurePlayerCodes();
+    const Progress::Seat seat = desk.progress().seats().at(table - 1);
     for (const QString &player : {seat.player1, seat.player2}) {
         Progress::ReportRequest report;
         report.table = table;
-        report.code = model.playerCode(player);
+        report.code = desk.playerCode(player);
         report.result1 = result;
         report.power1 = QString::number(power1);
         report.power2 = QString::number(power2);
-        model.takeReport(report);
+        desk.takeReport(report);
     }
 }
 
@@ -144,7 +150,7 @@ void TestGamePanel::aGameRecordedElsewhereEmptiesThePanel_data()
     QTest::addColumn<QString>("notice");
 
     QTest::newRow("both players' reports agree") << false << Change([](Desks &d) {
-        agreeByReports(d.elsewhere(), 2, QStringLiteral("Full Win"), 1e15, 0);
+        agreeByReports(d.elsewhereDesk(), 2, QStringLiteral("Full Win"), 1e15, 0);
     }) << "Table 2 was recorded by both players' reports: Full Win, 1000000000000000 to 0.";
     QTest::newRow("another station records it") << true << Change([](Desks &d) {
         d.elsewhere().recordGame(d.elsewhere().openRoundGame(2), QStringLiteral("Modified Loss"), 3,
@@ -152,7 +158,7 @@ void TestGamePanel::aGameRecordedElsewhereEmptiesThePanel_data()
     }) << "Table 2 was recorded at Desk 1: Modified Loss, 3 to 4.";
     QTest::newRow("reports agree at a station sharing the tournament")
         << true << Change([](Desks &d) {
-               agreeByReports(d.elsewhere(), 2, QStringLiteral("True Draw"), 2, 2);
+               agreeByReports(d.elsewhereDesk(), 2, QStringLiteral("True Draw"), 2, 2);
            })
         << "Table 2 was recorded by both players' reports: True Draw, 2 to 2.";
 }
@@ -165,7 +171,7 @@ void TestGamePanel::aGameRecordedElsewhereEmptiesThePanel()
     MessageLog log;
     Desks desks(shared);
     TournamentProgress &model = desks.shown();
-    Tournament round(&model);
+    Tournament round(&desks.shownDesk());
     round.show();
     QVERIFY(QTest::qWaitForWindowActive(&round));
 
@@ -203,7 +209,7 @@ void TestGamePanel::aRefusedStationShowsTheStoredResult()
     MessageLog log;
     Desks desks(true);
     TournamentProgress &model = desks.shown();
-    Tournament round(&model);
+    Tournament round(&desks.shownDesk());
     round.show();
     QVERIFY(QTest::qWaitForWindowActive(&round));
     typeGame(round, 0, QStringLiteral("Full Win"), QStringLiteral("7"), QStringLiteral("1"));
@@ -240,7 +246,7 @@ void TestGamePanel::aGameTakenBackElsewhereLeavesThePanelsGame()
     MessageLog log;
     Desks desks(shared);
     TournamentProgress &model = desks.shown();
-    Tournament round(&model);
+    Tournament round(&desks.shownDesk());
     round.show();
     QVERIFY(QTest::qWaitForWindowActive(&round));
 
@@ -294,7 +300,7 @@ void TestGamePanel::reportsAndASecondStationStoreEveryGameAtItsTable()
         QTRY_COMPARE(desk.roundcounter(), qint16(round));
         QTRY_VERIFY(desk.roundOpen() && desk.openSeats().size() == 3);
         // The window goes by itself when the round ends at Desk 1.
-        QPointer<Tournament> window = new Tournament(&desk);
+        QPointer<Tournament> window = new Tournament(&desks.shownDesk());
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window));
         const QList<Progress::Seat> seats = desk.seats();
@@ -304,7 +310,7 @@ void TestGamePanel::reportsAndASecondStationStoreEveryGameAtItsTable()
         typeGame(*window, 1, typed, QStringLiteral("2"), QString::number(round));
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(control<QLabel>(*window, "GameNumber")->text(), QStringLiteral("Game #2"));
-        agreeByReports(page, 1, reported, round + 0.5, 1);
+        agreeByReports(desks.elsewhereDesk(), 1, reported, round + 0.5, 1);
         QTRY_VERIFY(!desk.isOpen(desk.openRoundGame(1)));
         click(*window, "GameDone");
         recordGame(*window, 0, results.at((round + 4) % results.size()), QStringLiteral("3"),

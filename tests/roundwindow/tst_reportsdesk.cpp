@@ -13,6 +13,7 @@
 #include "registration/throne.h"
 #include "roundwindow/recordedgames.h"
 #include "roundwindow/tournament.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/listutil.h"
 #include "ui/textlistmodel.h"
@@ -35,18 +36,17 @@ const QList<Entrant> kSix{
 
 /// Sends a report of a table's first or second player as the page does, with that player's
 /// personal code.
-TournamentProgress::ReportOutcome send(TournamentProgress &model, int table, int reporter,
-                                       const QString &result, const QString &power1,
-                                       const QString &power2)
+ReportDesk::ReportOutcome send(ReportDesk &desk, int table, int reporter, const QString &result,
+                               const QString &power1, const QString &power2)
 {
-    const Progress::Seat &seat = model.seats().at(table - 1);
+    const Progress::Seat &seat = desk.progress().seats().at(table - 1);
     Progress::ReportRequest report;
     report.table = table;
-    report.code = model.playerCode(reporter == 1 ? seat.player1 : seat.player2);
+    report.code = desk.playerCode(reporter == 1 ? seat.player1 : seat.player2);
     report.result1 = result;
     report.power1 = power1;
     report.power2 = power2;
-    return model.takeReport(report);
+    return desk.takeReport(report);
 }
 
 QString noteOf(const QAbstractItemView *list, int row, int role = Qt::ToolTipRole)
@@ -87,16 +87,16 @@ void TestReportsDesk::reportedGamesAreMarkedAndTakenAtTheDesk()
     Tournament *round = f.startRound();
     QVERIFY(round);
     TournamentProgress &model = *f.throne->progress();
-    QVERIFY(model.takeReports() && model.confirmReports());
+    ReportDesk &desk = *f.throne->desk();
+    QVERIFY(desk.takeReports() && desk.confirmReports());
     QListView *list = round->MatchList1();
 
     // Table 1: both agree (waiting for the desk). Table 2: one report. Table 3: they differ.
-    QCOMPARE(send(model, 1, 1, "Full Win", "5", "2"), TournamentProgress::ReportOutcome::Taken);
-    QCOMPARE(send(model, 1, 2, "Full Win", "5", "2"), TournamentProgress::ReportOutcome::Taken);
-    QCOMPARE(send(model, 2, 2, "Modified Loss", "2", "4"),
-             TournamentProgress::ReportOutcome::Taken);
-    QCOMPARE(send(model, 3, 1, "True Draw", "3", "3"), TournamentProgress::ReportOutcome::Taken);
-    QCOMPARE(send(model, 3, 2, "Full Loss", "0", "6"), TournamentProgress::ReportOutcome::Taken);
+    QCOMPARE(send(desk, 1, 1, "Full Win", "5", "2"), ReportDesk::ReportOutcome::Taken);
+    QCOMPARE(send(desk, 1, 2, "Full Win", "5", "2"), ReportDesk::ReportOutcome::Taken);
+    QCOMPARE(send(desk, 2, 2, "Modified Loss", "2", "4"), ReportDesk::ReportOutcome::Taken);
+    QCOMPARE(send(desk, 3, 1, "True Draw", "3", "3"), ReportDesk::ReportOutcome::Taken);
+    QCOMPARE(send(desk, 3, 2, "Full Loss", "0", "6"), ReportDesk::ReportOutcome::Taken);
     QVERIFY2(noteOf(list, 0).startsWith(QStringLiteral("Both reports agree")),
              qPrintable(noteOf(list, 0)));
     QVERIFY(noteOf(list, 1).startsWith(QStringLiteral("Reported: ")));
@@ -162,16 +162,17 @@ void TestReportsDesk::dropRequestsAreSettledAtRegistration()
     RoundFixture f({kA, kB, kC, kD});
     QVERIFY(f.startRound());
     TournamentProgress &model = *f.throne->progress();
+    ReportDesk &desk = *f.throne->desk();
     auto *drops = f.throne->findChild<QAction *>(QStringLiteral("DropRequests"));
     QVERIFY(drops);
     drops->trigger();
     QCOMPARE(f.log.last(), QStringLiteral("No player has asked to drop."));
 
-    model.setTakeReports(true);
+    desk.setTakeReports(true);
     Progress::ReportRequest request;
-    request.code = model.playerCode(model.seats().at(0).player2);
+    request.code = desk.playerCode(model.seats().at(0).player2);
     request.drop = true;
-    QCOMPARE(model.takeReport(request), TournamentProgress::ReportOutcome::Taken);
+    QCOMPARE(desk.takeReport(request), ReportDesk::ReportOutcome::Taken);
     // The entrant's row is marked in the registration window (its score list keeps every
     // entrant during the first round).
     const QString name = kB.name();
@@ -186,16 +187,16 @@ void TestReportsDesk::dropRequestsAreSettledAtRegistration()
     QCOMPARE(
         f.log.questions().last(),
         QStringLiteral("%1 asks from the table to drop out of the tournament. Drop %1?").arg(name));
-    QVERIFY(model.dropRequests().isEmpty());
+    QVERIFY(desk.dropRequests().isEmpty());
     QVERIFY(!model.entrants().at(row).dropped);
     QCOMPARE(noteOf(f.throne->PlayerScores(), row), QString());
 
     // Asked again and confirmed: dropped as "Remove From Tournament" drops.
-    QCOMPARE(model.takeReport(request), TournamentProgress::ReportOutcome::Taken);
+    QCOMPARE(desk.takeReport(request), ReportDesk::ReportOutcome::Taken);
     f.log.setAnswer(true);
     drops->trigger();
     QVERIFY(model.entrants().at(row).dropped);
-    QVERIFY(model.dropRequests().isEmpty());
+    QVERIFY(desk.dropRequests().isEmpty());
 }
 
 /// Cards and documents written as PDF into dir, with the organiser's choices answered.
@@ -241,9 +242,10 @@ void TestReportsDesk::cardsCarryEachEntrantsOwnCode()
     QCOMPARE(cards->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
     cards->trigger();
     TournamentProgress &model = *f.throne->progress();
+    ReportDesk &desk = *f.throne->desk();
     const QString text = pdfText(path);
     for (const Entrant &entrant : {kA, kB, kC, kD}) {
-        const QString code = model.playerCode(entrant.name());
+        const QString code = desk.playerCode(entrant.name());
         QCOMPARE(code.size(), Progress::kPersonalCodeLength);
         QVERIFY2(text.contains(entrant.name()), qPrintable(text));
         QVERIFY2(text.contains(Progress::groupedCode(code)), qPrintable(text));
@@ -258,22 +260,22 @@ void TestReportsDesk::cardsCarryEachEntrantsOwnCode()
     Tournament *round = f.startRound();
     QVERIFY(round);
     QVERIFY(round->findChild<QAction *>(QStringLiteral("PlayerCards")));
-    model.setTakeReports(true);
+    desk.setTakeReports(true);
     const QString slips = dir.filePath(QStringLiteral("slips.pdf"));
     QVERIFY(
         !Publish::writePdf(Publish::DocumentKind::MatchSlips, Publish::takeSnapshot(model), slips));
     const QString slipText = pdfText(slips);
     QVERIFY(slipText.contains(kA.name()));
     for (const Entrant &entrant : {kA, kB, kC, kD})
-        QVERIFY(!slipText.contains(Progress::groupedCode(model.playerCode(entrant.name()))));
+        QVERIFY(!slipText.contains(Progress::groupedCode(desk.playerCode(entrant.name()))));
 }
 
 void TestReportsDesk::aLostCardGetsANewCode()
 {
     RoundFixture f({kA, kB, kC, kD});
-    TournamentProgress &model = *f.throne->progress();
-    model.ensurePlayerCodes();
-    const QString lost = model.playerCode(kB.name());
+    ReportDesk &desk = *f.throne->desk();
+    desk.ensurePlayerCodes();
+    const QString lost = desk.playerCode(kB.name());
     auto *renew = f.throne->findChild<QAction *>(QStringLiteral("NewPlayerCode"));
     QVERIFY(renew);
     QVERIFY(f.throne->TournyPlayers()->actions().contains(renew));
@@ -290,27 +292,28 @@ void TestReportsDesk::aLostCardGetsANewCode()
              QStringLiteral("Give %1 a new personal code? The code on %1's card stops working at "
                             "once.")
                  .arg(kB.name()));
-    QCOMPARE(model.playerCode(kB.name()), lost);
+    QCOMPARE(desk.playerCode(kB.name()), lost);
     // Yes: a new code, the old one refused, and the new card printed at once.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("card.pdf"));
     CardsToPdf choices(path);
     f.log.setAnswer(true);
     renew->trigger();
-    const QString renewed = model.playerCode(kB.name());
+    const QString renewed = desk.playerCode(kB.name());
     QVERIFY(renewed != lost);
-    QCOMPARE(model.ownerOfCode(lost), QString());
-    QCOMPARE(model.ownerOfCode(renewed), kB.name());
+    QCOMPARE(desk.ownerOfCode(lost), QString());
+    QCOMPARE(desk.ownerOfCode(renewed), kB.name());
     const QString text = pdfText(path);
     QVERIFY2(text.contains(Progress::groupedCode(renewed)), qPrintable(text));
     QVERIFY(!text.contains(kA.name()));
     // The others keep theirs; the tournament's file keeps them all for a resume.
-    QVERIFY(!model.playerCode(kA.name()).isEmpty());
+    QVERIFY(!desk.playerCode(kA.name()).isEmpty());
     TournamentProgress again(&f.install.station().tournamentStore());
+    const ReportDesk againDesk(again);
     QVERIFY(again.loadStored());
     again.resume();
     for (const Entrant &entrant : {kA, kB, kC, kD})
-        QCOMPARE(again.playerCode(entrant.name()), model.playerCode(entrant.name()));
+        QCOMPARE(againDesk.playerCode(entrant.name()), desk.playerCode(entrant.name()));
 }
 
 void TestReportsDesk::refusedReportsAreMarkedAtTheirTable()
@@ -320,21 +323,22 @@ void TestReportsDesk::refusedReportsAreMarkedAtTheirTable()
     Tournament *round = f.startRound();
     QVERIFY(round);
     TournamentProgress &model = *f.throne->progress();
+    ReportDesk &desk = *f.throne->desk();
     Progress::ReportRequest wrong;
     wrong.code = QStringLiteral("ACDEFGHJK");
     wrong.table = 2;
     wrong.result1 = QStringLiteral("Full Win");
     wrong.power1 = wrong.power2 = QStringLiteral("1");
-    QCOMPARE(model.takeReport(wrong), TournamentProgress::ReportOutcome::WrongCode);
-    QCOMPARE(model.takeReport(wrong), TournamentProgress::ReportOutcome::WrongCode);
+    QCOMPARE(desk.takeReport(wrong), ReportDesk::ReportOutcome::WrongCode);
+    QCOMPARE(desk.takeReport(wrong), ReportDesk::ReportOutcome::WrongCode);
     QListView *list = round->MatchList1();
     QCOMPARE(noteOf(list, 0), QString());
     QCOMPARE(noteOf(list, 1), QStringLiteral("2 reports refused for a wrong code"));
     QCOMPARE(list->model()->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
              Ui::TextListModel::notedBackground());
     // Its players still report with their own codes; "Recorded games…" keeps the count.
-    QCOMPARE(send(model, 2, 1, "Full Win", "4", "1"), TournamentProgress::ReportOutcome::Taken);
-    QCOMPARE(send(model, 2, 2, "Full Win", "4", "1"), TournamentProgress::ReportOutcome::Recorded);
+    QCOMPARE(send(desk, 2, 1, "Full Win", "4", "1"), ReportDesk::ReportOutcome::Taken);
+    QCOMPARE(send(desk, 2, 2, "Full Win", "4", "1"), ReportDesk::ReportOutcome::Recorded);
     RecordedGamesDialog dialog(&model, round);
     auto *table = control<QTableView>(dialog, "RecordedGamesTable");
     const int last = table->model()->columnCount() - 1;

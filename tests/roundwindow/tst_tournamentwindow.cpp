@@ -249,7 +249,7 @@ void TestTournamentWindow::gamePanelHiddenUntilLeftListTakesFocus()
 {
     RoundFixture fixture(entrants(4));
     // A window built and shown with the focus elsewhere keeps the panel hidden.
-    auto round = std::make_unique<Tournament>(fixture.throne->progress());
+    auto round = std::make_unique<Tournament>(fixture.throne->desk());
     QVERIFY(round->GameFrame()->isHidden());
     auto *minutes = control<QLineEdit>(*round, "Minutes");
     minutes->setFocus();

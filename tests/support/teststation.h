@@ -5,6 +5,7 @@
 // model over that store.
 
 #include "station/station.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 
 namespace Zuvi::Test {
@@ -39,6 +40,7 @@ struct TestStation
     Data::ServerLink &link;
     TournamentStore &store;
     TournamentProgress model;
+    ReportDesk desk{model};
 };
 
 } // namespace Zuvi::Test

@@ -683,6 +683,12 @@ void TestServerStore::aResultsOnlyStationRefusesBeforeAsking()
     avoid->trigger();
     QVERIFY(!avoid->isChecked());
     QVERIFY(!results.progress()->avoidRematches());
+    // So is the option of taking results from the players' page, in the round window's menu.
+    QList<QAction *> take = round->findChildren<QAction *>(QStringLiteral("TakeReports"));
+    QVERIFY(!take.isEmpty());
+    take.first()->trigger();
+    QVERIFY(!take.first()->isChecked());
+    QVERIFY(!desk1.model.state().takeReports);
 }
 
 void TestServerStore::theCommandLineExportsTheSharedTournament()

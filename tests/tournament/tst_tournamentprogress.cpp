@@ -11,6 +11,7 @@
 
 #include "round/pairing.h"
 #include "tournament/servertournamentstore.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 
 #include <QSignalSpy>
@@ -63,12 +64,13 @@ struct Fixture
     std::unique_ptr<TournamentStore> inner = storeUnderTest();
     SpyTournamentStore store{*inner};
     TournamentProgress model{&store};
+    ReportDesk desk{model};
 };
 
 const QStringList kFour{"A", "B", "C", "D"};
 
-using Request = TournamentProgress::ReportRequest;
-using Outcome = TournamentProgress::ReportOutcome;
+using Request = ReportDesk::ReportRequest;
+using Outcome = ReportDesk::ReportOutcome;
 
 /// A report of entrant who (A plays B at table 1 after the draw of kFour, C plays D at table
 /// 2) with who's own personal code ("@A": filled in by withCodes()) unless code says
@@ -89,10 +91,10 @@ Request report(const QString &who, const QString &result1,
 
 /// The request with "@name" replaced by name's personal code, as a player types it: in
 /// small letters, grouped as the card prints it (case and spaces are ignored).
-Request withCodes(Request request, const TournamentProgress &model)
+Request withCodes(Request request, const ReportDesk &desk)
 {
     if (request.code.startsWith(QLatin1Char('@')))
-        request.code = Progress::groupedCode(model.playerCode(request.code.mid(1))).toLower();
+        request.code = Progress::groupedCode(desk.playerCode(request.code.mid(1))).toLower();
     return request;
 }
 
@@ -107,8 +109,8 @@ const QStringList kFive{"A", "B", "C", "D", "E"};
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Zuvi::TournamentProgress::ReportRequest>)
-Q_DECLARE_METATYPE(QList<Zuvi::TournamentProgress::ReportOutcome>)
+Q_DECLARE_METATYPE(QList<Zuvi::ReportDesk::ReportRequest>)
+Q_DECLARE_METATYPE(QList<Zuvi::ReportDesk::ReportOutcome>)
 
 class TestTournamentProgress : public QObject
 {
@@ -140,6 +142,8 @@ private Q_SLOTS:
     void typedCodesAreRead_data();
     void typedCodesAreRead();
     void theDeskDecidesOnReports();
+    void aGameAndItsReportsAreOneChange_data();
+    void aGameAndItsReportsAreOneChange();
     void failedStoreChangesNothing_data();
     void failedStoreChangesNothing();
 };
@@ -534,55 +538,56 @@ void TestTournamentProgress::failedStoreChangesNothing()
 void TestTournamentProgress::everyEntrantHasAPersonalCodeKeptWithTheTournament()
 {
     Fixture f(kFive);
-    f.model.setTakeReports(true);
+    f.desk.setTakeReports(true);
     f.model.startRound(QStringLiteral("3"));
     QSet<QString> codes;
     for (const QString &name : kFive) {
-        const QString code = f.model.playerCode(name);
+        const QString code = f.desk.playerCode(name);
         QCOMPARE(code.size(), Progress::kPersonalCodeLength);
         for (const QChar c : code)
             QVERIFY(QByteArray(Progress::kCodeLetters).contains(char(c.unicode())));
-        QCOMPARE(f.model.ownerOfCode(code), name);
+        QCOMPARE(f.desk.ownerOfCode(code), name);
         codes.insert(code);
     }
     QCOMPARE(codes.size(), kFive.size());
     // A report and the codes survive a resume.
-    QCOMPARE(f.model.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.model)),
+    QCOMPARE(f.desk.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.desk)),
              Outcome::Taken);
     TournamentProgress again(&f.store);
     QVERIFY(again.loadStored());
     again.resume();
-    QVERIFY(again.takeReports());
+    const ReportDesk againDesk(again);
+    QVERIFY(againDesk.takeReports());
     for (const QString &name : kFive)
-        QCOMPARE(again.playerCode(name), f.model.playerCode(name));
-    QCOMPARE(again.tableReports(1), Progress::TableReports::Reported);
+        QCOMPARE(againDesk.playerCode(name), f.desk.playerCode(name));
+    QCOMPARE(againDesk.tableReports(1), Progress::TableReports::Reported);
     // The player with the bye has no result to report, but may ask to drop.
-    QCOMPARE(f.model.takeReport(withCodes(report("E", QStringLiteral("Full Win")), f.model)),
+    QCOMPARE(f.desk.takeReport(withCodes(report("E", QStringLiteral("Full Win")), f.desk)),
              Outcome::NoSuchTable);
-    QCOMPARE(f.model.takeReport(withCodes(dropOf("E"), f.model)), Outcome::Taken);
-    QCOMPARE(f.model.dropRequests(), QStringList{"E"});
+    QCOMPARE(f.desk.takeReport(withCodes(dropOf("E"), f.desk)), Outcome::Taken);
+    QCOMPARE(f.desk.dropRequests(), QStringList{"E"});
     // A late entrant gets a code at once; a lost code stops working when a new one is given.
     f.model.addEntrant(QStringLiteral("F"), QStringLiteral("Stark"));
-    QCOMPARE(f.model.playerCode(QStringLiteral("F")).size(), Progress::kPersonalCodeLength);
-    const QString lost = f.model.playerCode(QStringLiteral("B"));
-    const QString renewed = f.model.renewPlayerCode(QStringLiteral("B"));
+    QCOMPARE(f.desk.playerCode(QStringLiteral("F")).size(), Progress::kPersonalCodeLength);
+    const QString lost = f.desk.playerCode(QStringLiteral("B"));
+    const QString renewed = f.desk.renewPlayerCode(QStringLiteral("B"));
     QVERIFY(renewed != lost);
-    QCOMPARE(f.model.playerCode(QStringLiteral("B")), renewed);
+    QCOMPARE(f.desk.playerCode(QStringLiteral("B")), renewed);
     Request withLost = report("B", QStringLiteral("Full Win"), "5", "2", lost);
-    QCOMPARE(f.model.takeReport(withLost), Outcome::WrongCode);
-    QCOMPARE(f.model.takeReport(withCodes(report("B", QStringLiteral("Full Win")), f.model)),
+    QCOMPARE(f.desk.takeReport(withLost), Outcome::WrongCode);
+    QCOMPARE(f.desk.takeReport(withCodes(report("B", QStringLiteral("Full Win")), f.desk)),
              Outcome::Recorded);
-    QCOMPARE(f.model.renewPlayerCode(QStringLiteral("Nobody")), QString());
+    QCOMPARE(f.desk.renewPlayerCode(QStringLiteral("Nobody")), QString());
     // The codes are for the tournament: the next round keeps them; off, nothing is taken.
     while (!f.model.openSeats().isEmpty())
         recordAtRow(f.model, 0, QStringLiteral("Full Win"), 1, 0);
     f.model.endRound();
-    QCOMPARE(f.model.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.model)),
+    QCOMPARE(f.desk.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.desk)),
              Outcome::NotTaking);
     f.model.startRound(QStringLiteral("3"));
-    QCOMPARE(f.model.playerCode(QStringLiteral("B")), renewed);
-    f.model.setTakeReports(false);
-    QCOMPARE(f.model.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.model)),
+    QCOMPARE(f.desk.playerCode(QStringLiteral("B")), renewed);
+    f.desk.setTakeReports(false);
+    QCOMPARE(f.desk.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.desk)),
              Outcome::NotTaking);
 }
 
@@ -650,12 +655,12 @@ void TestTournamentProgress::reportsFromTheTables()
     QFETCH(QString, games);
     QFETCH(int, state);
     Fixture f(kFour);
-    f.model.setTakeReports(true);
-    f.model.setConfirmReports(confirm);
+    f.desk.setTakeReports(true);
+    f.desk.setConfirmReports(confirm);
     f.model.startRound(QStringLiteral("3"));
     QList<Outcome> got;
     for (const Request &request : std::as_const(requests))
-        got.append(f.model.takeReport(withCodes(request, f.model)));
+        got.append(f.desk.takeReport(withCodes(request, f.desk)));
     QCOMPARE(got, outcomes);
     QStringList recorded;
     for (const Progress::Game &g : f.model.games())
@@ -664,38 +669,38 @@ void TestTournamentProgress::reportsFromTheTables()
                             .arg(g.power1)
                             .arg(g.power2));
     QCOMPARE(recorded.join(QLatin1Char(';')), games);
-    QCOMPARE(int(f.model.tableReports(1)), state);
+    QCOMPARE(int(f.desk.tableReports(1)), state);
     // Table 2 heard nothing of it.
-    QCOMPARE(f.model.tableReports(2), Progress::TableReports::None);
+    QCOMPARE(f.desk.tableReports(2), Progress::TableReports::None);
     QCOMPARE(f.model.openSeats().size(), games.isEmpty() ? 2 : 1);
 }
 
 void TestTournamentProgress::aCodeSpeaksForItsOwnerOnly()
 {
     Fixture f(kFour);
-    f.model.setTakeReports(true);
-    f.model.setConfirmReports(true);
+    f.desk.setTakeReports(true);
+    f.desk.setConfirmReports(true);
     f.model.startRound(QStringLiteral("3"));
     const auto send = [&](const Request &request) {
-        return f.model.takeReport(withCodes(request, f.model));
+        return f.desk.takeReport(withCodes(request, f.desk));
     };
     // C's code counts at C's table, whatever table the form named; the reporter is C.
     QCOMPARE(send(report("C", QStringLiteral("Full Win"), "5", "2", QString(), 1)), Outcome::Taken);
-    QCOMPARE(f.model.tableReports(1), Progress::TableReports::None);
-    QCOMPARE(f.model.pendingReports(2).size(), 1);
-    QCOMPARE(f.model.pendingReports(2).first().reporter, 1);
+    QCOMPARE(f.desk.tableReports(1), Progress::TableReports::None);
+    QCOMPARE(f.desk.pendingReports(2).size(), 1);
+    QCOMPARE(f.desk.pendingReports(2).first().reporter, 1);
     // One phone "reports for both players" with D's code: one report of D, never agreed.
     QCOMPARE(send(report("D", QStringLiteral("Full Win"), "5", "2", QString(), 2)), Outcome::Taken);
     QCOMPARE(send(report("D", QStringLiteral("Full Win"), "5", "2", QString(), 2)), Outcome::Taken);
-    QCOMPARE(f.model.pendingReports(2).size(), 2);
-    QCOMPARE(f.model.tableReports(2), Progress::TableReports::Agreed);
+    QCOMPARE(f.desk.pendingReports(2).size(), 2);
+    QCOMPARE(f.desk.tableReports(2), Progress::TableReports::Agreed);
     // "I am dropping" with one's own code drops oneself only: B's code cannot drop A.
     QCOMPARE(send(dropOf("B")), Outcome::Taken);
-    QCOMPARE(f.model.dropRequests(), QStringList{"B"});
+    QCOMPARE(f.desk.dropRequests(), QStringList{"B"});
     Request named = dropOf("A");
     named.code = QStringLiteral("@B");
     QCOMPARE(send(named), Outcome::Taken);
-    QCOMPARE(f.model.dropRequests(), QStringList{"B"});
+    QCOMPARE(f.desk.dropRequests(), QStringList{"B"});
     // Wrong codes are counted at the table they named, for the organiser; none names none.
     QCOMPARE(send(report("A", QStringLiteral("Full Win"), "5", "2", "WRONG", 1)),
              Outcome::WrongCode);
@@ -703,36 +708,37 @@ void TestTournamentProgress::aCodeSpeaksForItsOwnerOnly()
              Outcome::WrongCode);
     QCOMPARE(send(report("A", QStringLiteral("Full Win"), "5", "2", "WRONG", 0)),
              Outcome::WrongCode);
-    QCOMPARE(f.model.refusedReports(1), 2);
-    QCOMPARE(f.model.refusedReports(2), 0);
+    QCOMPARE(f.desk.refusedReports(1), 2);
+    QCOMPARE(f.desk.refusedReports(2), 0);
 
     TournamentProgress again(&f.store);
     QVERIFY(again.loadStored());
     again.resume();
-    QCOMPARE(again.refusedReports(1), 2);
+    const ReportDesk againDesk(again);
+    QCOMPARE(againDesk.refusedReports(1), 2);
 }
 
 void TestTournamentProgress::reportsFollowOpponentsWhoChangePlaces()
 {
     Fixture f(kFour);
-    f.model.setTakeReports(true);
+    f.desk.setTakeReports(true);
     f.model.startRound(QStringLiteral("3"));
-    QCOMPARE(f.model.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.model)),
+    QCOMPARE(f.desk.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.desk)),
              Outcome::Taken);
-    QCOMPARE(f.model.takeReport(withCodes(report("D", QStringLiteral("Full Loss")), f.model)),
+    QCOMPARE(f.desk.takeReport(withCodes(report("D", QStringLiteral("Full Loss")), f.desk)),
              Outcome::Taken);
-    QCOMPARE(f.model.takeReport(withCodes(dropOf("B"), f.model)), Outcome::Taken);
+    QCOMPARE(f.desk.takeReport(withCodes(dropOf("B"), f.desk)), Outcome::Taken);
     // B and D change places: the results reported were about games that are no more; B's
     // wish to drop goes with B, and no report counts for whoever sits in B's place now.
     f.model.swapOpponents(1, 2);
     QCOMPARE(f.model.seats().at(1).player2, QStringLiteral("B"));
-    QCOMPARE(f.model.tableReports(1), Progress::TableReports::None);
-    QCOMPARE(f.model.tableReports(2), Progress::TableReports::None);
-    QCOMPARE(f.model.dropRequests(), QStringList{"B"});
+    QCOMPARE(f.desk.tableReports(1), Progress::TableReports::None);
+    QCOMPARE(f.desk.tableReports(2), Progress::TableReports::None);
+    QCOMPARE(f.desk.dropRequests(), QStringList{"B"});
     // C reports with the game as it stands now, and B agrees: recorded for C against B.
-    QCOMPARE(f.model.takeReport(withCodes(report("C", QStringLiteral("Full Win")), f.model)),
+    QCOMPARE(f.desk.takeReport(withCodes(report("C", QStringLiteral("Full Win")), f.desk)),
              Outcome::Taken);
-    QCOMPARE(f.model.takeReport(withCodes(report("B", QStringLiteral("Full Win")), f.model)),
+    QCOMPARE(f.desk.takeReport(withCodes(report("B", QStringLiteral("Full Win")), f.desk)),
              Outcome::Recorded);
     QCOMPARE(f.model.games().last().player2, QStringLiteral("B"));
 }
@@ -783,50 +789,104 @@ void TestTournamentProgress::typedCodesAreRead()
 void TestTournamentProgress::theDeskDecidesOnReports()
 {
     Fixture f(kFour);
-    f.model.setTakeReports(true);
-    f.model.setConfirmReports(true);
+    f.desk.setTakeReports(true);
+    f.desk.setConfirmReports(true);
     f.model.startRound(QStringLiteral("3"));
     const auto send = [&](int table, int reporter, const QString &result) {
         const Seat &seat = f.model.seats().at(table - 1);
-        return f.model.takeReport(withCodes(
-            report(reporter == 1 ? seat.player1 : seat.player2, result, "4", "1"), f.model));
+        return f.desk.takeReport(withCodes(
+            report(reporter == 1 ? seat.player1 : seat.player2, result, "4", "1"), f.desk));
     };
     QSignalSpy reports(&f.model, &TournamentProgress::reportsChanged);
     // Agreed reports wait for the desk's key; a single report cannot be recorded so.
     QCOMPARE(send(1, 1, "Full Win"), Outcome::Taken);
-    QVERIFY(!f.model.recordReport(1));
+    QVERIFY(!f.desk.recordReport(1));
     QCOMPARE(send(1, 2, "Full Win"), Outcome::Taken);
     QCOMPARE(reports.count(), 2);
-    QVERIFY(f.model.recordReport(1));
+    QVERIFY(f.desk.recordReport(1));
     QCOMPARE(f.model.games().size(), 1);
-    QCOMPARE(f.model.tableReports(1), Progress::TableReports::None);
+    QCOMPARE(f.desk.tableReports(1), Progress::TableReports::None);
     // Table 2 (now row 0): disputed, rejected.
     QCOMPARE(send(2, 1, "Full Win"), Outcome::Taken);
     QCOMPARE(send(2, 2, "Full Loss"), Outcome::Taken);
-    QCOMPARE(f.model.tableReports(2), Progress::TableReports::Disputed);
-    QCOMPARE(f.model.pendingReports(2).size(), 2);
-    f.model.rejectReports(2);
-    QCOMPARE(f.model.tableReports(2), Progress::TableReports::None);
+    QCOMPARE(f.desk.tableReports(2), Progress::TableReports::Disputed);
+    QCOMPARE(f.desk.pendingReports(2).size(), 2);
+    f.desk.rejectReports(2);
+    QCOMPARE(f.desk.tableReports(2), Progress::TableReports::None);
     // Reported again, then recorded at the desk: the report lapses, the desk's result stands.
     QCOMPARE(send(2, 1, "Full Win"), Outcome::Taken);
     recordAtRow(f.model, 0, QStringLiteral("Modified Loss"), 2, 3);
-    QCOMPARE(f.model.tableReports(2), Progress::TableReports::None);
+    QCOMPARE(f.desk.tableReports(2), Progress::TableReports::None);
     QCOMPARE(f.model.games().last().result1, QStringLiteral("Modified Loss"));
 
     // "I am dropping": the organiser is asked, the request settled once decided.
-    const Request drop = withCodes(dropOf("B"), f.model);
-    QCOMPARE(f.model.takeReport(drop), Outcome::Taken);
-    QCOMPARE(f.model.dropRequests(), QStringList{"B"});
-    f.model.settleDropRequest(QStringLiteral("B"), true);
-    QCOMPARE(f.model.dropRequests(), QStringList());
+    const Request drop = withCodes(dropOf("B"), f.desk);
+    QCOMPARE(f.desk.takeReport(drop), Outcome::Taken);
+    QCOMPARE(f.desk.dropRequests(), QStringList{"B"});
+    f.desk.settleDropRequest(QStringLiteral("B"), true);
+    QCOMPARE(f.desk.dropRequests(), QStringList());
     QVERIFY(f.model.entrants().at(1).dropped);
     // Asked again by a player who has dropped: refused.
-    QCOMPARE(f.model.takeReport(drop), Outcome::AlreadyDropped);
+    QCOMPARE(f.desk.takeReport(drop), Outcome::AlreadyDropped);
 }
 
 using Refusal = TournamentProgress::RecordRefusal;
 /// What happens to the model before "Game Over" is given for the game it named.
 using Meanwhile = std::function<void(TournamentProgress &)>;
+
+using Fate = Progress::Report::Fate;
+
+void TestTournamentProgress::aGameAndItsReportsAreOneChange_data()
+{
+    QTest::addColumn<Meanwhile>("change");
+    QTest::addColumn<Fate>("fate");
+
+    QTest::newRow("a game recorded at the desk: the table's reports lapse")
+        << Meanwhile([](TournamentProgress &m) {
+               m.recordGame(m.openRoundGame(1), QStringLiteral("Modified Loss"), 3, 4);
+           })
+        << Fate::Replaced;
+    QTest::newRow("the agreed report recorded: the reports are kept as recorded")
+        << Meanwhile([](TournamentProgress &m) { ReportDesk(m).recordReport(1); })
+        << Fate::Recorded;
+    QTest::newRow("opponents swapped: the table's reports lapse")
+        << Meanwhile([](TournamentProgress &m) { m.swapOpponents(1, 2); }) << Fate::Replaced;
+}
+
+void TestTournamentProgress::aGameAndItsReportsAreOneChange()
+{
+    QFETCH(Meanwhile, change);
+    QFETCH(Fate, fate);
+    Fixture f(kFour);
+    f.desk.setTakeReports(true);
+    f.desk.setConfirmReports(true);
+    f.model.startRound(QStringLiteral("3"));
+    QCOMPARE(f.desk.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.desk)),
+             Outcome::Taken);
+    QCOMPARE(f.desk.takeReport(withCodes(report("B", QStringLiteral("Full Win")), f.desk)),
+             Outcome::Taken);
+    QCOMPARE(f.desk.tableReports(1), Progress::TableReports::Agreed);
+    const Progress::State before = f.model.state();
+
+    // A change that fails leaves the reports pending, in memory and stored, and no game.
+    f.store.failNext = Failure(5, QStringLiteral("database is locked"));
+    QVERIFY_THROWS_EXCEPTION(Failure, change(f.model));
+    QVERIFY(f.model.state().reports == before.reports);
+    QVERIFY(f.store.stored.reports == before.reports);
+    QCOMPARE(f.model.seats().at(0).player2, before.seats.at(0).player2);
+    QVERIFY(f.model.games().isEmpty());
+
+    // Done, the reports are stored in the same change as the game or the seats.
+    const int changes = f.store.changes;
+    change(f.model);
+    QCOMPARE(f.store.changes, changes + 1);
+    QVERIFY(f.store.stored.reports == f.model.state().reports);
+    const QList<Progress::Report> reports = f.model.state().reports.reports;
+    QCOMPARE(reports.size(), 2);
+    for (const Progress::Report &r : reports)
+        QCOMPARE(r.fate, fate);
+    QCOMPARE(f.desk.tableReports(1), Progress::TableReports::None);
+}
 
 void TestTournamentProgress::gameOverRecordsOnlyTheGameNamed_data()
 {
@@ -842,16 +902,17 @@ void TestTournamentProgress::gameOverRecordsOnlyTheGameNamed_data()
     // meant for table 1 must not land on table 2.
     QTest::newRow("a game recorded by its players' reports meanwhile")
         << 1 << Meanwhile([](TournamentProgress &m) {
-               m.ensurePlayerCodes();
+               ReportDesk desk(m);
+               desk.ensurePlayerCodes();
                const Seat &seat = m.seats().at(0);
                for (const QString &player : {seat.player1, seat.player2}) {
-                   TournamentProgress::ReportRequest r;
+                   ReportDesk::ReportRequest r;
                    r.table = 1;
-                   r.code = m.playerCode(player);
+                   r.code = desk.playerCode(player);
                    r.result1 = QStringLiteral("Full Win");
                    r.power1 = QStringLiteral("5");
                    r.power2 = QStringLiteral("2");
-                   m.takeReport(r);
+                   desk.takeReport(r);
                }
            })
         << Refusal::Recorded << "A-B Full Win 5 2";
@@ -876,7 +937,7 @@ void TestTournamentProgress::gameOverRecordsOnlyTheGameNamed()
     QFETCH(Refusal, refusal);
     QFETCH(QString, games);
     Fixture f(kFour);
-    f.model.setTakeReports(true);
+    f.desk.setTakeReports(true);
     f.model.startRound(QStringLiteral("3"));
     // The panel names its game when it is shown; the model changes before "Game Over".
     const Progress::GameRef named = f.model.openRoundGame(table);

@@ -16,6 +16,7 @@
 #include "registration/stationdialog.h"
 #include "registration/throne.h"
 #include "station/station.h"
+#include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 #include "roundwindow/tournament.h"
 #include "ui/messagebox.h"
@@ -124,17 +125,18 @@ bool renderTournament(Throne &throne, const QDir &out)
     // differ, the third had reports refused; the mouse rests on the first row, whose tool
     // tip says the reports.
     TournamentProgress &model = *throne.progress();
-    model.setTakeReports(true);
-    model.setConfirmReports(true);
+    ReportDesk &desk = *throne.desk();
+    desk.setTakeReports(true);
+    desk.setConfirmReports(true);
     const auto send = [&](int table, int reporter, const char *result, const char *power1,
                           const char *power2) {
         const Progress::Seat &seat = model.seats().at(table - 1);
         Progress::ReportRequest report;
-        report.code = model.playerCode(reporter == 1 ? seat.player1 : seat.player2);
+        report.code = desk.playerCode(reporter == 1 ? seat.player1 : seat.player2);
         report.result1 = QString::fromLatin1(result);
         report.power1 = QString::fromLatin1(power1);
         report.power2 = QString::fromLatin1(power2);
-        model.takeReport(report);
+        desk.takeReport(report);
     };
     send(1, 1, "Full Win", "12", "4");
     send(1, 2, "Full Win", "12", "4");
@@ -145,7 +147,7 @@ bool renderTournament(Throne &throne, const QDir &out)
     wrong.code = QStringLiteral("ACDEFGHJK");
     wrong.table = 3;
     for (int i = 0; i < 3; ++i)
-        model.takeReport(wrong);
+        desk.takeReport(wrong);
     ok = save(round, out, QStringLiteral("Tournament-reports")) && ok;
     // The game in the panel (table 2) is recorded elsewhere: the panel empties and says so.
     model.recordGame(model.openRoundGame(2), QStringLiteral("Modified Loss"), 6, 9);

@@ -134,8 +134,7 @@ std::optional<ServerAddress> ServerAddress::fromUrl(const QString &text, QString
     if (!url.isValid() ||
         (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres"))) {
         // The address is shown as typed, but for a password in it.
-        static const QRegularExpression password(
-            QStringLiteral("^([^:/@]*://[^:/@]*):[^@]*@"));
+        static const QRegularExpression password(QStringLiteral("^([^:/@]*://[^:/@]*):[^@]*@"));
         QString shown = text.left(200);
         shown.replace(password, QStringLiteral("\\1@"));
         fail(problem, QStringLiteral("\"%1\" is not a server address such as "

@@ -156,6 +156,25 @@ void ServerTournamentStore::listen()
     }
 }
 
+/// The station that holds the pairing's lock, by the name its connection gives the
+/// server ("another station" where the server does not say).
+static QString stationPairing(ServerLink &link)
+{
+    // The lock's 64-bit key is kept as two 32-bit halves; the connection's name is
+    // "Zuvi: " and the station's name.
+    QSqlQuery &holder = link.exec(
+        QStringLiteral(
+            "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a "
+            "ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted "
+            "AND l.classid::bigint = ? AND l.objid::bigint = ? AND l.objsubid = 1 LIMIT 1"),
+        {qint64(quint64(kPairingLock) >> 32), qint64(quint64(kPairingLock) & 0xFFFFFFFFu)});
+    const QString prefix = QStringLiteral("Zuvi: ");
+    const QString name = link.next(holder) ? holder.value(0).toString() : QString();
+    if (!name.startsWith(prefix) || name.size() == prefix.size())
+        return QStringLiteral("another station");
+    return name.mid(prefix.size());
+}
+
 void ServerTournamentStore::change(const StoreStep &step, const Write &write)
 {
     using Check = StoreStep::Check;
@@ -171,8 +190,9 @@ void ServerTournamentStore::change(const StoreStep &step, const Write &write)
             if (!m_link.next(lock) || !lock.value(0).toBool()) {
                 const int round =
                     qMax(1, storedValue(m_link, QStringLiteral("roundcounter")).toInt());
-                throw ServerConflict(
-                    QStringLiteral("Round %1 is being paired at another station.").arg(round));
+                throw ServerConflict(QStringLiteral("Round %1 is being paired at %2.")
+                                         .arg(round)
+                                         .arg(stationPairing(m_link)));
             }
         }
         QSqlQuery &counterQuery = m_link.exec(

@@ -19,7 +19,7 @@ namespace Zuvi {
 /// - a game is recorded only while its table is open in the pairing the station shows
 ///   ("Table 12 was recorded at another station a moment ago.");
 /// - pairing (start, Up/Down, end of round, entrants) is one station's act at a time
-///   ("Round 3 is being paired at another station.");
+///   ("Round 3 is being paired at Desk 1.");
 /// - every change notifies the other stations, which read the tournament again; each
 ///   station hears them on a second connection that only listens.
 /// A refused or failed change throws ServerError (an Interruption: the station carries on)

@@ -287,7 +287,7 @@ void TestServerStore::pairingIsOneStationsActAtATime()
         QFAIL("a second station paired at the same time");
     } catch (const Data::ServerConflict &conflict) {
         QCOMPARE(conflict.description(),
-                 QStringLiteral("Round 2 is being paired at another station."));
+                 QStringLiteral("Round 2 is being paired at Desk 2."));
     }
     QVERIFY(!desk1.model.roundOpen());
     QVERIFY(desk1.model.seats().isEmpty());

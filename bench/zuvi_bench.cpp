@@ -767,7 +767,8 @@ void tournamentActions(Throne &throne, const QStringList &entrantNames)
         // the start pairs round 8 from the standings.
         Core::runGuarded([&] { throne.progress()->abandonRound(); });
         throne.progress()->setCounters(8, 1);
-        throne.Rounds()->setText(QStringLiteral("9"));
+        // The number of rounds as stored: a different one would be asked about first.
+        throne.Rounds()->setText(throne.progress()->roundsText());
     };
     Row pairRow{QStringLiteral("Start Round 8"), QStringLiteral("5,000 entrants"), 9, {}, {}, 100};
     Lite standingsDb(tournyFile);
@@ -796,6 +797,8 @@ void tournamentActions(Throne &throne, const QStringList &entrantNames)
                                                      standingsDb.exec("COMMIT");
                                                  }});
     }
+    Bench::require(throne.tournament() && throne.progress()->roundcounter() == 8,
+                   QStringLiteral("round 8 did not open"));
 
     // 4. "End Round".
     Row endRow{QStringLiteral("End Round"), QStringLiteral("5,000 entrants"), 9, {}, {}, 100};

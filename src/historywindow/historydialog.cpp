@@ -1,5 +1,6 @@
 #include "historywindow/historydialog.h"
 
+#include "data/displayname.h"
 #include "core/errorpath.h"
 #include "data/dberror.h"
 #include "history/league.h"
@@ -412,7 +413,7 @@ void HistoryDialog::remove()
         return;
     if (!Ui::ask(this,
                  QStringLiteral("Delete \"%1\" of %2 from the history? This cannot be undone.")
-                     .arg(t->name, t->played.toString(Qt::ISODate)),
+                     .arg(isolated(t->name), t->played.toString(Qt::ISODate)),
                  Ui::DefaultAnswer::No))
         return;
     m_archive.remove(t->id);

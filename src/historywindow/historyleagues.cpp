@@ -1,5 +1,6 @@
 #include "historywindow/historydialog.h"
 
+#include "data/displayname.h"
 #include "core/errorpath.h"
 #include "data/dberror.h"
 #include "history/league.h"
@@ -176,7 +177,7 @@ void HistoryDialog::saveLeague()
         if (!Ui::ask(this,
                      QStringLiteral("A league named \"%1\" is kept already. Replace it with "
                                     "this one?")
-                         .arg(other->name),
+                         .arg(isolated(other->name)),
                      Ui::DefaultAnswer::No))
             return;
     }

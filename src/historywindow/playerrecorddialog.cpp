@@ -1,5 +1,6 @@
 #include "historywindow/playerrecorddialog.h"
 
+#include "data/displayname.h"
 #include "round/scoring.h"
 
 #include <QHeaderView>
@@ -36,7 +37,8 @@ PlayerRecordDialog::PlayerRecordDialog(const History::PlayerRecord &record, cons
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("PlayerRecordDialog"));
-    setWindowTitle(QStringLiteral("Record of %1").arg(record.name.isEmpty() ? name : record.name));
+    setWindowTitle(
+        QStringLiteral("Record of %1").arg(isolated(record.name.isEmpty() ? name : record.name)));
     resize(640, 480);
     const qsizetype played = record.placings.size();
     auto *summary = new QLabel(this);
@@ -44,7 +46,7 @@ PlayerRecordDialog::PlayerRecordDialog(const History::PlayerRecord &record, cons
     summary->setWordWrap(true);
     summary->setTextFormat(Qt::PlainText);
     if (played == 0) {
-        summary->setText(QStringLiteral("No archived tournament of %1.").arg(name));
+        summary->setText(QStringLiteral("No archived tournament of %1.").arg(isolated(name)));
     } else {
         summary->setText(
             QStringLiteral("%1 %2; %3 won, %4 drawn, %5 lost, %6 byes; %7 points. Houses: %8.")

@@ -1,5 +1,6 @@
 #include "publish/documents.h"
 
+#include "data/displayname.h"
 #include "publish/pagecode.h"
 #include "round/scoring.h"
 #include "ui/apptitle.h"
@@ -121,7 +122,7 @@ QString plainTitle(DocumentKind kind, const Snapshot &snapshot)
 QString documentTitle(DocumentKind kind, const Snapshot &snapshot)
 {
     const QString title = plainTitle(kind, snapshot);
-    return snapshot.name.isEmpty() ? title : tr("%1: %2").arg(snapshot.name, title);
+    return snapshot.name.isEmpty() ? title : tr("%1: %2").arg(isolated(snapshot.name), title);
 }
 
 TableDocument tableDocument(DocumentKind kind, const Snapshot &snapshot)

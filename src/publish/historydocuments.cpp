@@ -1,5 +1,6 @@
 #include "publish/historydocuments.h"
 
+#include "data/displayname.h"
 #include "publish/csvexport.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ TableDocument leagueDocument(const QString &name, const History::LeagueScheme &s
                              int tournaments, const QList<History::LeagueRow> &rows)
 {
     TableDocument doc;
-    doc.title = name.isEmpty() ? tr("League table") : tr("%1: league table").arg(name);
+    doc.title = name.isEmpty() ? tr("League table") : tr("%1: league table").arg(isolated(name));
     doc.subtitle = (tournaments == 1 ? tr("1 tournament") : tr("%1 tournaments").arg(tournaments)) +
                    QStringLiteral(" \u00b7 ") + schemeText(scheme);
     doc.columns = {{tr("Rank"), 0, true, true},

@@ -2,6 +2,7 @@
 // its lists, and the dialogs they open.
 #include "registration/throne.h"
 
+#include "data/displayname.h"
 #include "history/playerrecord.h"
 #include "historywindow/historydialog.h"
 #include "historywindow/playerrecorddialog.h"
@@ -229,8 +230,9 @@ void Throne::mergeHistory()
     QList<qint64> otherIds;
     for (int i = 0; i < m_storedModel->rowCount() && i < m_storedIds.size(); ++i) {
         if (i != row && m_storedIds.at(i) != 0) {
-            others.append(
-                QStringLiteral("%1 (no. %2)").arg(m_storedModel->text(i)).arg(m_storedIds.at(i)));
+            others.append(QStringLiteral("%1 (no. %2)")
+                              .arg(isolated(m_storedModel->text(i)))
+                              .arg(m_storedIds.at(i)));
             otherIds.append(m_storedIds.at(i));
         }
     }
@@ -241,7 +243,8 @@ void Throne::mergeHistory()
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("MergeHistoryDialog"));
     dialog.setWindowTitle(QStringLiteral("Merge history"));
-    dialog.setLabelText(QStringLiteral("%1 is the same person as:").arg(m_storedModel->text(row)));
+    dialog.setLabelText(
+        QStringLiteral("%1 is the same person as:").arg(isolated(m_storedModel->text(row))));
     dialog.setComboBoxItems(others);
     dialog.setComboBoxEditable(false);
     Ui::plainTextLabels(&dialog);
@@ -254,14 +257,15 @@ void Throne::mergeHistory()
     if (!Ui::ask(this,
                  QStringLiteral("Give the history of %1 to %2? Their tournaments then count as "
                                 "one person's. The stored players themselves stay as they are.")
-                     .arg(m_storedModel->text(row), into),
+                     .arg(isolated(m_storedModel->text(row)), isolated(into)),
                  Ui::DefaultAnswer::No))
         return;
     const qint64 moved = m_station.archive().mergePlayer(m_storedIds.at(row), otherIds.at(chosen));
-    Ui::message(this,
-                moved == 1
-                    ? QStringLiteral("1 archived tournament moved to %1.").arg(into)
-                    : QStringLiteral("%1 archived tournaments moved to %2.").arg(moved).arg(into));
+    Ui::message(this, moved == 1
+                          ? QStringLiteral("1 archived tournament moved to %1.").arg(isolated(into))
+                          : QStringLiteral("%1 archived tournaments moved to %2.")
+                                .arg(moved)
+                                .arg(isolated(into)));
 }
 
 void Throne::showHistory()

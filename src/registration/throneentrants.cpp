@@ -4,6 +4,7 @@
 
 #include "registration/dropplayerdialog.h"
 
+#include "data/displayname.h"
 #include "publish/publishactions.h"
 #include "station/station.h"
 #include "tournament/reportdesk.h"
@@ -39,12 +40,13 @@ void Throne::renewPlayerCode()
     if (!Ui::ask(this,
                  QStringLiteral("Give %1 a new personal code? The code on %1's card stops "
                                 "working at once.")
-                     .arg(name),
+                     .arg(isolated(name)),
                  Ui::DefaultAnswer::No))
         return;
     if (m_desk->renewPlayerCode(name).isEmpty())
         return;
-    if (Ui::ask(this, QStringLiteral("%1 has a new code. Print %1's new card now?").arg(name),
+    if (Ui::ask(this,
+                QStringLiteral("%1 has a new code. Print %1's new card now?").arg(isolated(name)),
                 Ui::DefaultAnswer::Yes))
         Publish::playerCardsCommand(this, m_desk, name);
 }
@@ -95,9 +97,9 @@ void Throne::showDropRequests()
         } else {
             // The first round's draw took the name out of the entrant list: the row of the
             // house and the score says whose request it is.
-            notes.append(
-                asks ? QStringLiteral("%1 asks to drop (Drop requests\u2026)").arg(entrant.name)
-                     : QString());
+            notes.append(asks ? QStringLiteral("%1 asks to drop (Drop requests\u2026)")
+                                    .arg(isolated(entrant.name))
+                              : QString());
         }
     }
     m_namesModel->setNotes(nameNotes);
@@ -116,7 +118,7 @@ void Throne::settleDropRequests()
         const bool drop = Ui::ask(this,
                                   QStringLiteral("%1 asks from the table to drop out of "
                                                  "the tournament. Drop %1?")
-                                      .arg(name),
+                                      .arg(isolated(name)),
                                   Ui::DefaultAnswer::No);
         m_desk->settleDropRequest(name, drop);
     }
@@ -153,8 +155,9 @@ void Throne::addEntrant()
     if (late) {
         // A round being played goes on without the late entrant.
         const int from = m_progress->roundcounter() + (m_progress->roundOpen() ? 1 : 0);
-        Ui::message(this,
-                    QStringLiteral("%1 joins the tournament from round %2.").arg(*name).arg(from));
+        Ui::message(this, QStringLiteral("%1 joins the tournament from round %2.")
+                              .arg(isolated(*name))
+                              .arg(from));
     }
 }
 
@@ -185,8 +188,9 @@ void Throne::dropPlayer()
         return;
     // The entrant of that name, wherever the lists show it now.
     if (!m_progress->removeEntrantNamed(dialog.chosen())) {
-        Ui::message(this,
-                    QStringLiteral("%1 is no longer in the tournament.").arg(dialog.chosen()));
+        Ui::message(
+            this,
+            QStringLiteral("%1 is no longer in the tournament.").arg(isolated(dialog.chosen())));
         return;
     }
     Ui::clearSelection(m_tournyPlayers);

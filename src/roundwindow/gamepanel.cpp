@@ -1,5 +1,6 @@
 #include "roundwindow/tournament.h"
 
+#include "data/displayname.h"
 #include "core/errorpath.h"
 #include "round/numbertext.h"
 #include "round/pairing.h"
@@ -104,7 +105,7 @@ QString Tournament::fateOf(const Progress::GameRef &game) const
     const bool shared = m_progress->isShared();
     const auto where = [&](const QString &station) {
         if (!station.isEmpty() && station != m_progress->station())
-            return QStringLiteral(" at %1").arg(station);
+            return QStringLiteral(" at %1").arg(isolated(station));
         return shared ? QStringLiteral(" at another station") : QString();
     };
     if (const std::optional<Progress::Game> recorded = m_progress->recordedGame(game)) {
@@ -127,8 +128,8 @@ QString Tournament::fateOf(const Progress::GameRef &game) const
             return QStringLiteral("Table %1 was taken back%2: it waits for its result again.")
                 .arg(table, where(QString()));
         return QStringLiteral("The players of table %1 were changed%2: %3 against %4.")
-            .arg(table, where(QString()), m_progress->seats().at(game.table - 1).player1,
-                 m_progress->seats().at(game.table - 1).player2);
+            .arg(table, where(QString()), isolated(m_progress->seats().at(game.table - 1).player1),
+                 isolated(m_progress->seats().at(game.table - 1).player2));
     }
     if (m_progress->roundOpen() && m_progress->roundcounter() == game.round)
         return QStringLiteral("Round %1 was paired again%2. Select the game again.")
@@ -204,10 +205,10 @@ void Tournament::recordGame()
     const QString recorded =
         seat.player2 == Round::bye()
             ? QStringLiteral("Game #%1 recorded: %2, %3, power %4, against the bye.")
-                  .arg(table, seat.player1, result, Round::powerText(entry->power1))
+                  .arg(table, isolated(seat.player1), result, Round::powerText(entry->power1))
             : QStringLiteral("Game #%1 recorded: %2, %3, power %4; %5, %6, power %7.")
-                  .arg(table, seat.player1, result, Round::powerText(entry->power1), seat.player2,
-                       Round::player2Result(result).value_or(QString()),
+                  .arg(table, isolated(seat.player1), result, Round::powerText(entry->power1),
+                       isolated(seat.player2), Round::player2Result(result).value_or(QString()),
                        Round::powerText(entry->power2));
     const int row = rowOfGame(game);
     TournamentProgress::RecordRefusal refusal;
@@ -260,7 +261,8 @@ void Tournament::undoLastGame()
                  QStringLiteral("The last game, table %1 (%2 against %3, %4), was recorded at %5. "
                                 "Take it back?")
                      .arg(game.seat + 1)
-                     .arg(game.player1, game.player2, game.result1, game.station),
+                     .arg(isolated(game.player1), isolated(game.player2), game.result1,
+                          isolated(game.station)),
                  Ui::DefaultAnswer::No))
         return;
     std::optional<Progress::GameRef> reopened;
@@ -298,9 +300,9 @@ void Tournament::reopen(const Progress::GameRef &game, const QString &result1, d
     fillPanel(result1, power1, power2);
     if (isActiveWindow())
         m_matchList1->setFocus(Qt::OtherFocusReason);
-    m_announcer->announce(
-        QStringLiteral("%1 reopened: %2 against %3, %4.")
-            .arg(m_gameNumber->text(), m_player1->text(), m_player2->text(), result1));
+    m_announcer->announce(QStringLiteral("%1 reopened: %2 against %3, %4.")
+                              .arg(m_gameNumber->text(), isolated(m_player1->text()),
+                                   isolated(m_player2->text()), result1));
 }
 
 void Tournament::showRecordedGames()

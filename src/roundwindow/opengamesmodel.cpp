@@ -1,5 +1,6 @@
 #include "roundwindow/opengamesmodel.h"
 
+#include "data/displayname.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/layout.h"
 #include "ui/textlistmodel.h"
@@ -36,7 +37,7 @@ QVariant OpenGamesModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         return QBrush(Ui::TextListModel::notedBackground());
     case Qt::AccessibleTextRole:
-        return QStringLiteral("%1 (%2)").arg(row.name, note);
+        return QStringLiteral("%1 (%2)").arg(isolated(row.name), note);
     default:
         return QVariant();
     }

@@ -1,5 +1,6 @@
 #include "roundwindow/tournament.h"
 
+#include "data/displayname.h"
 #include "core/errorpath.h"
 #include "round/numbertext.h"
 #include "round/pairing.h"
@@ -87,7 +88,7 @@ void Tournament::showReports()
         for (const QString &name : {players.player1, players.player2}) {
             if (asking.contains(name))
                 note += (note.isEmpty() ? QString() : QStringLiteral(". ")) +
-                        QStringLiteral("%1 asks to drop").arg(name);
+                        QStringLiteral("%1 asks to drop").arg(isolated(name));
         }
         if (refused > 0)
             note +=
@@ -136,10 +137,11 @@ void Tournament::takeReport()
     showGame(row);
     fillPanel(latest.result1, latest.power1, latest.power2);
     m_player1Win->setFocus(Qt::OtherFocusReason);
-    m_announcer->announce(QStringLiteral("%1: the panel shows the report of %2. Check it, then "
-                                         "Game Over.")
-                              .arg(m_gameNumber->text(),
-                                   latest.reporter == 1 ? m_player1->text() : m_player2->text()));
+    m_announcer->announce(
+        QStringLiteral("%1: the panel shows the report of %2. Check it, then "
+                       "Game Over.")
+            .arg(m_gameNumber->text(),
+                 isolated(latest.reporter == 1 ? m_player1->text() : m_player2->text())));
 }
 
 void Tournament::rejectReports()

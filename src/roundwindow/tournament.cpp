@@ -1,5 +1,6 @@
 #include "roundwindow/tournament.h"
 
+#include "data/displayname.h"
 #include "core/errorpath.h"
 #include "round/numbertext.h"
 #include "round/pairing.h"
@@ -418,9 +419,10 @@ void Tournament::swapOpponents(int row, int otherRow)
     const int a = m_list1Model->rowOf(game);
     const int b = m_list1Model->rowOf(other);
     if (a >= 0 && b >= 0) {
-        m_announcer->announce(QStringLiteral("Pairing changed: %1 plays %2; %3 plays %4.")
-                                  .arg(m_list1Model->name(a), m_list2Model->name(a),
-                                       m_list1Model->name(b), m_list2Model->name(b)));
+        m_announcer->announce(
+            QStringLiteral("Pairing changed: %1 plays %2; %3 plays %4.")
+                .arg(isolated(m_list1Model->name(a)), isolated(m_list2Model->name(a)),
+                     isolated(m_list1Model->name(b)), isolated(m_list2Model->name(b))));
     }
 
     // The panel's player 2 follows whoever now faces its game.

@@ -2,6 +2,7 @@
 
 #include "tournament/progresssql.h"
 
+#include "data/displayname.h"
 #include "data/serverlink.h"
 #include "data/serverschema.h"
 #include "data/statements.h"
@@ -192,7 +193,7 @@ void ServerTournamentStore::change(const StoreStep &step, const Write &write)
                     qMax(1, storedValue(m_link, QStringLiteral("roundcounter")).toInt());
                 throw ServerConflict(QStringLiteral("Round %1 is being paired at %2.")
                                          .arg(round)
-                                         .arg(stationPairing(m_link)));
+                                         .arg(isolated(stationPairing(m_link))));
             }
         }
         QSqlQuery &counterQuery = m_link.exec(

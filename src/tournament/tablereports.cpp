@@ -1,5 +1,6 @@
 #include "tournament/tablereports.h"
 
+#include "data/displayname.h"
 #include "round/scoring.h"
 
 #include <QJsonArray>
@@ -350,10 +351,10 @@ QString reportText(const Report &report, const Seat &seat)
 {
     const QString &reporter = report.reporter == 1 ? seat.player1 : seat.player2;
     if (report.drop)
-        return QStringLiteral("%1 asks to drop").arg(reporter);
+        return QStringLiteral("%1 asks to drop").arg(isolated(reporter));
     return QStringLiteral("%1: %2 for %3, %4 to %5")
-        .arg(reporter, report.result1, seat.player1, Round::powerText(report.power1),
-             Round::powerText(report.power2));
+        .arg(isolated(reporter), report.result1, isolated(seat.player1),
+             Round::powerText(report.power1), Round::powerText(report.power2));
 }
 
 } // namespace Zuvi::Progress

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void droppedEntrantsAreSaidDropped();
     void stepsAreAnnounced_data();
     void stepsAreAnnounced();
+    void rightToLeftNamesTurnOnlyThemselvesInAnnouncements();
     void contextMenusOpenFromTheKeyboard_data();
     void contextMenusOpenFromTheKeyboard();
     void captionLettersTakeTheFocusToTheirControls_data();
@@ -325,6 +326,30 @@ void TestAccessibility::stepsAreAnnounced()
         QVERIFY(!g_alerts.isEmpty());
         QCOMPARE(g_alerts.last(), said);
     }
+}
+
+void TestAccessibility::rightToLeftNamesTurnOnlyThemselvesInAnnouncements()
+{
+    // A first name that opens a right-to-left override and never closes it, and a name in
+    // Hebrew letters: set in an announcement, each is isolated, so the words after it read
+    // in their own order.
+    const Entrant override{QStringLiteral("\u202EAda"), QStringLiteral("Lovelace"),
+                           QStringLiteral("Stark")};
+    const Entrant hebrew{QStringLiteral("\u05D3\u05E0\u05D4"), QStringLiteral("\u05DB\u05D4\u05DF"),
+                         QStringLiteral("Lannister")};
+    RoundFixture fixture({override, hebrew});
+    Tournament *round = fixture.startRound();
+    QVERIFY(round);
+    recordGame(*round, 0, QStringLiteral("Full Win"), QStringLiteral("10"), QStringLiteral("4"));
+    QCOMPARE(fixture.log.texts(), QStringList());
+    const QString fsi(QChar(0x2068));
+    const QString pdi(QChar(0x2069));
+    const auto *line = round->findChild<QWidget *>(QStringLiteral("Announcement"));
+    QVERIFY(line);
+    const QString said =
+        QAccessible::queryAccessibleInterface(const_cast<QWidget *>(line))->text(QAccessible::Name);
+    QVERIFY2(said.contains(fsi + override.name() + pdi + QStringLiteral(", ")), qPrintable(said));
+    QVERIFY2(said.contains(fsi + hebrew.name() + pdi + QStringLiteral(", ")), qPrintable(said));
 }
 
 void TestAccessibility::contextMenusOpenFromTheKeyboard_data()

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void rowsNameTheirTable_data();
     void rowsNameTheirTable();
     void keepApartRefusesAGroupOfOne();
+    void aRemovedGroupNoLongerKeepsApart();
     void upAndDownMarkAPairKeptApart();
     void upAndDownMarkARematch();
 };
@@ -127,6 +128,29 @@ void TestTablesAndMarks::keepApartRefusesAGroupOfOne()
     QCOMPARE(fixture.log.last(),
              QStringLiteral("Please select at least two players to keep apart"));
     QVERIFY(fixture.throne->progress()->keptApart().isEmpty());
+}
+
+void TestTablesAndMarks::aRemovedGroupNoLongerKeepsApart()
+{
+    RoundFixture fixture({kA, kB, kC, kD});
+    QCOMPARE(keepApart(*fixture.throne, {0, 1}), QStringList{"Adams, Ann; Baker, Bob"});
+    QCOMPARE(fixture.throne->progress()->keptApart().size(), 1);
+
+    int left = -1;
+    whenDialogOpens("KeepApartDialog", [&](QDialog &dialog) {
+        auto *groups = dialog.findChild<QListWidget *>(QStringLiteral("KeepApartGroups"));
+        QVERIFY(groups);
+        groups->setCurrentRow(0);
+        control<QPushButton>(dialog, "KeepApartRemove")->click();
+        left = groups->count();
+    });
+    fixture.throne->findChild<QAction *>(QStringLiteral("KeepApart"))->trigger();
+    QCOMPARE(left, 0);
+    QVERIFY(fixture.throne->progress()->keptApart().isEmpty());
+    // The draw seats Adams against Baker again.
+    Tournament *round = fixture.startRound();
+    QVERIFY(round);
+    QCOMPARE(listTexts(round->MatchList2()), (QStringList{"Baker, Bob", "Dunn, Dan"}));
 }
 
 void TestTablesAndMarks::upAndDownMarkAPairKeptApart()

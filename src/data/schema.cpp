@@ -3,6 +3,7 @@
 #include "data/dbconnection.h"
 #include "data/dberror.h"
 #include "data/installfolder.h"
+#include "data/keptapartstore.h"
 #include "data/playercountrystore.h"
 
 #include <QDir>
@@ -216,6 +217,7 @@ void upgradePlayersDatabase()
         return;
     }
     PlayerCountryStore::upgrade(*connection);
+    KeptApartStore::upgrade(*connection);
     upgradeArchiveTables(*connection);
 }
 

@@ -22,9 +22,9 @@ void ensureDatabases();
 /// are not touched. Throws DbError, leaving the file as it was.
 void upgradeTournyDatabase();
 
-/// Adds the table that keeps the players' countries to players.db where it is missing, in
-/// one transaction; PlayerInfo and its rows are not touched. A file that cannot be read or
-/// has no player table is left as it is. Throws DbError, leaving the file as it was.
+/// Adds the tables that keep the players' countries and the groups kept apart to players.db where
+/// it is missing, in one transaction; PlayerInfo and its rows are not touched. A file that cannot
+/// be read or has no player table is left as it is. Throws DbError, leaving the file as it was.
 void upgradePlayersDatabase();
 
 } // namespace Zuvi::Data

@@ -41,10 +41,13 @@ using Core::guarded;
 
 namespace {
 
-QTableWidget *table(QWidget *parent, const char *name, const QStringList &headings)
+// A table of the window; spoken is what a screen reader calls it.
+QTableWidget *table(QWidget *parent, const char *name, const QString &spoken,
+                    const QStringList &headings)
 {
     auto *widget = new QTableWidget(0, int(headings.size()), parent);
     widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(spoken);
     widget->setHorizontalHeaderLabels(headings);
     widget->verticalHeader()->hide();
     widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -101,16 +104,17 @@ HistoryDialog::HistoryDialog(History::ArchiveAccess archive, QWidget *parent)
     setWindowTitle(QStringLiteral("History"));
     resize(900, 560);
 
-    m_list = table(this, "HistoryTournaments",
+    m_list = table(this, "HistoryTournaments", QStringLiteral("Past tournaments"),
                    {QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Entrants"),
                     QStringLiteral("Winner")});
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("HistoryTabs"));
-    m_standings = table(this, "HistoryStandings",
-                        {QStringLiteral("Rank"), QStringLiteral("Name"), QStringLiteral("House"),
-                         QStringLiteral("Score"), QStringLiteral("Power"),
-                         QStringLiteral("Dropped"), QStringLiteral("Late entry")});
-    m_games = table(this, "HistoryGames",
+    m_standings =
+        table(this, "HistoryStandings", QStringLiteral("Final standings of the chosen tournament"),
+              {QStringLiteral("Rank"), QStringLiteral("Name"), QStringLiteral("House"),
+               QStringLiteral("Score"), QStringLiteral("Power"), QStringLiteral("Dropped"),
+               QStringLiteral("Late entry")});
+    m_games = table(this, "HistoryGames", QStringLiteral("Games of the chosen tournament"),
                     {QStringLiteral("Round"), QStringLiteral("Table"), QStringLiteral("Player 1"),
                      QStringLiteral("Player 2"), QStringLiteral("Result"),
                      QStringLiteral("Power 1"), QStringLiteral("Power 2")});
@@ -143,7 +147,7 @@ HistoryDialog::HistoryDialog(History::ArchiveAccess archive, QWidget *parent)
     m_bestOf->setObjectName(QStringLiteral("LeagueBestOf"));
     m_bestOf->setRange(0, 999);
     m_bestOf->setSpecialValueText(QStringLiteral("every event"));
-    m_league = table(leaguePage, "LeagueTable",
+    m_league = table(leaguePage, "LeagueTable", QStringLiteral("League table"),
                      {QStringLiteral("Rank"), QStringLiteral("Player"), QStringLiteral("Points"),
                       QStringLiteral("Events"), QStringLiteral("Counted")});
     auto *schemeRow = new QHBoxLayout;

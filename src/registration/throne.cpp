@@ -264,6 +264,7 @@ QString resumeQuestion(const TournamentProgress::StoredTournament &stored)
 void Throne::load()
 {
     FillNames();
+    loadKeptApart();
     m_namesModel->resetTexts({});
     m_housesModel->resetTexts({});
     m_scoresModel->resetTexts({});
@@ -390,6 +391,8 @@ void Throne::start()
     }
     // The standings at the first start, the number of rounds and the round's pairing are
     // stored together before the round window shows them.
+    // The groups kept apart as they are stored now, for this round's pairing.
+    loadKeptApart();
     m_progress->startRound(m_rounds->text());
     openRoundWindow(false);
 }

@@ -113,6 +113,10 @@ private:
     QList<QAction *> stationActions();
     /// "History…": the club's finished tournaments and the league over them.
     void showHistory();
+    /// "Keep apart…": the groups of stored players kept apart, in a dialog of their own.
+    void showKeepApart();
+    /// Hands the groups kept apart, as stored, to the tournament for its pairing.
+    void loadKeptApart();
     /// A player's record over the club's archive.
     void showPlayerRecord(qint64 playerId, const QString &name);
     /// "Merge history into…": the selected stored player's archived tournaments go to

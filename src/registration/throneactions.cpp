@@ -8,9 +8,11 @@
 #include "historywindow/playerrecorddialog.h"
 #include "page/pagedialog.h"
 #include "page/pageserver.h"
+#include "registration/keepapartdialog.h"
 #include "registration/stationdialog.h"
 
 #include "core/errorpath.h"
+#include "data/dberror.h"
 #include "playereditor/playerinfo.h"
 #include "players/playerfileactions.h"
 #include "publish/publishactions.h"
@@ -104,7 +106,12 @@ void Throne::buildActions()
     dropAction->setObjectName(QStringLiteral("DropPlayer"));
     dropAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     connect(dropAction, &QAction::triggered, this, guarded([this] { dropPlayer(); }));
-    addContextActions({history, page, drops, dropAction});
+    // Stored players who should not meet (a family, a team, a club), in every tournament.
+    auto *keepApart = new QAction(QStringLiteral("Keep apart\u2026"), this);
+    keepApart->setObjectName(QStringLiteral("KeepApart"));
+    keepApart->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")));
+    connect(keepApart, &QAction::triggered, this, guarded([this] { showKeepApart(); }));
+    addContextActions({history, page, drops, dropAction, keepApart});
     addContextActions(stationActions());
     // Phones that gave wrong personal codes wait; the organiser may let them report again.
     auto *lift = new QAction(QStringLiteral("Lift waits for wrong codes\u2026"), this);
@@ -273,6 +280,32 @@ void Throne::showHistory()
     HistoryDialog dialog(m_station.archive(), this);
     dialog.setStation(m_progress->station(), m_progress->resultsOnly());
     dialog.exec();
+}
+
+void Throne::showKeepApart()
+{
+    if (m_station.players().isShared()) {
+        Ui::message(this, QStringLiteral("Players are kept apart among the players stored on "
+                                         "this computer, not those of a shared tournament."));
+        return;
+    }
+    KeepApartDialog dialog(m_storedModel, m_storedIds, this);
+    connect(&dialog, &KeepApartDialog::groupsChanged, this, guarded([this] { loadKeptApart(); }));
+    dialog.exec();
+}
+
+void Throne::loadKeptApart()
+{
+    if (m_station.players().isShared()) {
+        m_progress->setKeptApart({});
+        return;
+    }
+    try {
+        m_progress->setKeptApart(KeepApartDialog::storedGroups());
+    } catch (const Data::DbError &) {
+        // The groups read last stay: a stored players' file that cannot be read now is
+        // reported by the stored players' own list, and the round is paired all the same.
+    }
 }
 
 void Throne::addContextActions(const QList<QAction *> &actions)

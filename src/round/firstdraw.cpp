@@ -1,6 +1,10 @@
 #include "round/firstdraw.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Zuvi::Round {
 
@@ -72,7 +76,8 @@ QString takeDrawn(Remaining &remaining, const UniformRandom &random)
 
 } // namespace
 
-Pairing drawFirstRound(QStringList &entrants, const UniformRandom &random)
+Pairing drawFirstRound(QStringList &entrants, const UniformRandom &random,
+                       const QList<ApartPair> &keptApart)
 {
     Pairing pairing;
     const qsizetype passes =
@@ -90,7 +95,46 @@ Pairing drawFirstRound(QStringList &entrants, const UniformRandom &random)
             pairing.right.append(takeDrawn(remaining, random));
     }
     entrants.clear();
+    if (!keptApart.isEmpty())
+        keepApartInDraw(pairing, keptApart);
     return pairing;
+}
+
+void keepApartInDraw(Pairing &pairing, const QList<ApartPair> &keptApart)
+{
+    QSet<std::pair<QString, QString>> apart;
+    apart.reserve(keptApart.size() * 2);
+    for (const ApartPair &pair : keptApart) {
+        apart.insert({pair.first, pair.second});
+        apart.insert({pair.second, pair.first});
+    }
+    const auto clash = [&](qsizetype table) {
+        return apart.contains({pairing.left.at(table), pairing.right.at(table)});
+    };
+    const qsizetype tables = std::min(pairing.left.size(), pairing.right.size());
+    for (qsizetype i = 0; i < tables; ++i) {
+        if (!clash(i))
+            continue;
+        // The four exchanges between table i and table j: i's player 2 or player 1 with j's
+        // player 1 or player 2; "Bye" never moves.
+        bool moved = false;
+        for (qsizetype j = 0; j < tables && !moved; ++j) {
+            if (j == i)
+                continue;
+            const bool byeAtJ = pairing.right.at(j) == bye();
+            for (int exchange = 0; exchange < 4 && !moved; ++exchange) {
+                QString &mine = exchange < 2 ? pairing.right[i] : pairing.left[i];
+                const bool theirsRight = exchange % 2 == 1;
+                if (theirsRight && byeAtJ)
+                    continue;
+                QString &theirs = theirsRight ? pairing.right[j] : pairing.left[j];
+                std::swap(mine, theirs);
+                moved = !clash(i) && !clash(j);
+                if (!moved)
+                    std::swap(mine, theirs);
+            }
+        }
+    }
 }
 
 } // namespace Zuvi::Round

@@ -19,6 +19,14 @@ struct Pairing
     QStringList right;
 };
 
+/// Two entrants kept apart wherever a pairing allows (a family, a team, a club), in
+/// either order.
+struct ApartPair
+{
+    QString first;
+    QString second;
+};
+
 /// Rounds to the nearest whole number, halves to the even neighbour (2.5 gives 2,
 /// 3.5 gives 4, -2.5 gives -2).
 double roundHalfEven(double value);

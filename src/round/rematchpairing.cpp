@@ -415,7 +415,8 @@ private:
 } // namespace
 
 Pairing pairNextRound(const QList<StandingsRow> &rows, const QSet<QString> &dropped,
-                      const QList<PlayedGame> &games, bool avoidRematches)
+                      const QList<PlayedGame> &games, bool avoidRematches,
+                      const QList<ApartPair> &keptApart)
 {
     QList<StandingsRow> active;
     active.reserve(rows.size());
@@ -423,7 +424,7 @@ Pairing pairNextRound(const QList<StandingsRow> &rows, const QSet<QString> &drop
         if (!dropped.contains(row.name))
             active.append(row);
     }
-    if (!avoidRematches)
+    if (!avoidRematches && keptApart.isEmpty())
         return pairByStandings(active);
 
     // The groups of the score-group rule, as consecutive stretches of the standings.
@@ -442,7 +443,9 @@ Pairing pairNextRound(const QList<StandingsRow> &rows, const QSet<QString> &drop
             ++byes[game.left];
     }
     qsizetype byeRow = -1;
-    if (active.size() % 2 != 0) {
+    if (active.size() % 2 != 0 && !avoidRematches) {
+        byeRow = active.size() - 1;
+    } else if (active.size() % 2 != 0) {
         int fewest = INT_MAX;
         for (qsizetype i = active.size() - 1; i >= 0 && fewest > 0; --i) {
             const int count = byes.value(active[i].name);
@@ -479,7 +482,14 @@ Pairing pairNextRound(const QList<StandingsRow> &rows, const QSet<QString> &drop
         }
     }
     field.opponents.resize(rowOf.size());
-    for (const PlayedGame &game : games) {
+    // The pairs to keep apart: those who met (with the option on) and the pairs kept apart.
+    QList<PlayedGame> apart;
+    apart.reserve(keptApart.size() + (avoidRematches ? games.size() : 0));
+    for (const ApartPair &pair : keptApart)
+        apart.append({pair.first, pair.second});
+    if (avoidRematches)
+        apart.append(games);
+    for (const PlayedGame &game : std::as_const(apart)) {
         const int left = firstOf.value(game.left, -1);
         const int right = left == -1 ? -1 : firstOf.value(game.right, -1);
         for (int a = right == -1 ? -1 : left; a != -1; a = nextOf[std::size_t(a)]) {

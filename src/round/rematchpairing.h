@@ -17,13 +17,19 @@ struct PlayedGame
 };
 
 /// Pairs a later round from the standings, leaving out the dropped entrants and, when
-/// avoidRematches is set, keeping apart entrants who have met.
+/// avoidRematches is set, keeping apart entrants who have met. keptApart names pairs of
+/// entrants (a family, a team) who are kept apart whenever the pairing allows, whatever
+/// avoidRematches says: such a pair counts as a rematch would.
 ///
 /// rows are in standings order; dropped names the entrants who left (every row of such a
 /// name is left out); games lists every game recorded so far, a game with "Bye" once for
 /// each bye given. Games naming entrants who are not in the pairing are ignored.
 ///
-/// Off: exactly pairByStandings over the rows still in.
+/// Off, with no pair kept apart: exactly pairByStandings over the rows still in.
+///
+/// Off, with pairs kept apart: the bye goes where pairByStandings gives it (the last row
+/// still in) and the others are paired by the search below, counting only the pairs kept
+/// apart as meetings.
 ///
 /// On: an odd field gives "Bye" to the lowest-placed entrant with the fewest byes (so no
 /// one has a second bye while someone has had none). The others are paired by a
@@ -40,6 +46,7 @@ struct PlayedGame
 /// where one of the next partners allows. Never fails; every entrant still in is paired
 /// exactly once.
 Pairing pairNextRound(const QList<StandingsRow> &rows, const QSet<QString> &dropped,
-                      const QList<PlayedGame> &games, bool avoidRematches);
+                      const QList<PlayedGame> &games, bool avoidRematches,
+                      const QList<ApartPair> &keptApart = {});
 
 } // namespace Zuvi::Round

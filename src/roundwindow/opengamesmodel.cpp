@@ -1,6 +1,7 @@
 #include "roundwindow/opengamesmodel.h"
 
 #include "data/displayname.h"
+#include "round/pairing.h"
 #include "tournament/tournamentprogress.h"
 #include "ui/layout.h"
 #include "ui/textlistmodel.h"
@@ -28,18 +29,72 @@ QVariant OpenGamesModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
         return row.name;
+    const QString mark = m_marks.value(row.table);
     const QString note = m_notes.value(row.table);
-    if (note.isEmpty())
-        return QVariant();
+    QStringList said;
+    for (const QString &text : {mark, note}) {
+        if (!text.isEmpty())
+            said.append(text);
+    }
     switch (role) {
     case Qt::ToolTipRole:
-        return Ui::plainToolTip(note);
+        said.prepend(tableText(index.row()));
+        return Ui::plainToolTip(said.join(QLatin1Char('\n')));
     case Qt::BackgroundRole:
-        return QBrush(Ui::TextListModel::notedBackground());
+        if (!mark.isEmpty())
+            return QBrush(markedBackground());
+        if (!note.isEmpty())
+            return QBrush(Ui::TextListModel::notedBackground());
+        return QVariant();
     case Qt::AccessibleTextRole:
-        return QStringLiteral("%1 (%2)").arg(isolated(row.name), note);
+        // Colour is not the only sign: the mark and the note are read after the table.
+        if (said.isEmpty())
+            return tableText(index.row());
+        return QStringLiteral("%1 (%2)").arg(tableText(index.row()),
+                                             said.join(QStringLiteral(". ")));
     default:
         return QVariant();
+    }
+}
+
+QString OpenGamesModel::tableText(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    const int table = m_rows.at(row).table;
+    const Progress::Seat &seat = m_progress->seats().at(table - 1);
+    if (seat.player2 == Round::bye())
+        return QStringLiteral("Table %1: %2 has a bye").arg(table).arg(isolated(seat.player1));
+    return QStringLiteral("Table %1: %2 against %3")
+        .arg(table)
+        .arg(isolated(seat.player1), isolated(seat.player2));
+}
+
+QColor OpenGamesModel::markedBackground()
+{
+    // A light rose, apart from the notes' amber: the text's contrast on it stays as on white.
+    return QColor(0xff, 0xd9, 0xd9);
+}
+
+QString OpenGamesModel::mark(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_marks.value(m_rows.at(row).table) : QString();
+}
+
+void OpenGamesModel::setMarks(const QHash<int, QString> &marks)
+{
+    QHash<int, QString> next;
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        if (!it.value().isEmpty())
+            next.insert(it.key(), it.value());
+    }
+    if (next == m_marks)
+        return;
+    std::swap(m_marks, next);
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        const int table = m_rows.at(row).table;
+        if (m_marks.value(table) != next.value(table))
+            Q_EMIT dataChanged(index(int(row)), index(int(row)));
     }
 }
 
@@ -143,6 +198,7 @@ void OpenGamesModel::showAll()
     beginResetModel();
     m_rows = std::move(next);
     m_notes.clear();
+    m_marks.clear();
     endResetModel();
 }
 

@@ -3,6 +3,7 @@
 #include "tournament/progresstypes.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QHash>
 #include <QList>
 
@@ -36,6 +37,9 @@ public:
     int rowOf(const Progress::GameRef &game) const;
     /// The name shown at row.
     QString name(int row) const;
+    /// What the row's game is, by its table: "Table 12: Lovelace, Ada against Turing,
+    /// Alan", or "Table 5: Lovelace, Ada has a bye".
+    QString tableText(int row) const;
 
     /// Follows a change of the open round's pairing, as the tournament announced it.
     void follow(const Progress::PairingChange &change);
@@ -43,6 +47,14 @@ public:
     /// tip on a tinted background and read after its name.
     void setNotes(const QHash<int, QString> &notes);
     QString note(int row) const;
+    /// A mark on the game of each table (by table; none: no mark) for a pairing the
+    /// organiser made that the pairing would have avoided (a rematch, two players kept
+    /// apart): shown first in the row's tool tip, on a background of its own, and read after
+    /// the table.
+    void setMarks(const QHash<int, QString> &marks);
+    QString mark(int row) const;
+    /// The background of a marked row.
+    static QColor markedBackground();
 
 private:
     /// The tables of the open round whose games wait, and the name this side shows.
@@ -59,6 +71,7 @@ private:
     Side m_side;
     QList<Row> m_rows;
     QHash<int, QString> m_notes;
+    QHash<int, QString> m_marks;
 };
 
 } // namespace Zuvi

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -55,8 +56,7 @@ Tournament::Tournament(ReportDesk *desk, bool resumed)
     : QWidget(nullptr), m_desk(desk), m_progress(&desk->progress())
 {
     setObjectName(QStringLiteral("Tournament"));
-    setWindowTitle(Ui::stationCaption(QStringLiteral("Tournament Operations Menu"),
-                                      m_progress->station(), m_progress->resultsOnly()));
+    showTitle();
     // Closing the window by its frame only hides it: the round stays open as it stands,
     // with its pairing, its recorded games and its clock (which goes on running), and the
     // start button brings the same window back. Only "End Round" ends it.
@@ -115,8 +115,9 @@ void Tournament::buildControls()
     nameControls(listsHelp->text(), gameHelp->text());
 
     // Labels never take the focus; the controls follow their tab indices.
-    Ui::setTabChain({m_matchList1, m_matchList2, m_moveUp, m_moveDown, m_player1Win, m_player2Power,
-                     m_gameDone, m_player1Power, m_startTimer, m_minutes, m_endTourny});
+    // The game panel goes in the order of the work: the result, both powers, "Game Over".
+    Ui::setTabChain({m_matchList1, m_matchList2, m_moveUp, m_moveDown, m_player1Win, m_player1Power,
+                     m_player2Power, m_gameDone, m_startTimer, m_minutes, m_endTourny});
     // The left list is first in the tab order: it takes the focus when the window becomes
     // active, which shows the game panel.
     m_matchList1->setFocus();
@@ -334,6 +335,18 @@ void Tournament::connectHandlers()
                     showReports();
                     followShownGame();
                 });
+                if (m_roundEnded)
+                    return;
+                if (change.kind == Progress::PairingChange::Kind::Whole) {
+                    m_movedTables.clear();
+                } else if (change.kind == Progress::PairingChange::Kind::Swapped) {
+                    m_movedTables.insert(change.table);
+                    m_movedTables.insert(change.otherTable);
+                }
+                Core::runGuarded([this] {
+                    showMarks();
+                    showTitle();
+                });
             });
     connect(m_progress, &TournamentProgress::gamesChanged, this,
             guarded([this] { followShownGame(); }));
@@ -419,10 +432,14 @@ void Tournament::swapOpponents(int row, int otherRow)
     const int a = m_list1Model->rowOf(game);
     const int b = m_list1Model->rowOf(other);
     if (a >= 0 && b >= 0) {
-        m_announcer->announce(
-            QStringLiteral("Pairing changed: %1 plays %2; %3 plays %4.")
-                .arg(isolated(m_list1Model->name(a)), isolated(m_list2Model->name(a)),
-                     isolated(m_list1Model->name(b)), isolated(m_list2Model->name(b))));
+        QString said = QStringLiteral("Pairing changed: %1 plays %2; %3 plays %4.")
+                           .arg(isolated(m_list1Model->name(a)), isolated(m_list2Model->name(a)),
+                                isolated(m_list1Model->name(b)), isolated(m_list2Model->name(b)));
+        for (const int row : {a, b}) {
+            if (const QString mark = m_list1Model->mark(row); !mark.isEmpty())
+                said += QStringLiteral(" %1: %2.").arg(m_list1Model->tableText(row), mark);
+        }
+        m_announcer->announce(said);
     }
 
     // The panel's player 2 follows whoever now faces its game.
@@ -430,6 +447,42 @@ void Tournament::swapOpponents(int row, int otherRow)
         return;
     m_shownSeat = m_progress->seats().at(m_shown.table - 1);
     m_player2->setText(m_shownSeat.player2);
+}
+
+void Tournament::showMarks()
+{
+    QHash<int, QString> marks;
+    for (const int table : std::as_const(m_movedTables)) {
+        const TournamentProgress::Meeting meeting = m_progress->meetingAt(table);
+        QStringList said;
+        if (!meeting.rounds.isEmpty()) {
+            QList<int> rounds = meeting.rounds;
+            std::sort(rounds.begin(), rounds.end());
+            QStringList numbers;
+            for (const int round : std::as_const(rounds))
+                numbers.append(QString::number(round));
+            const QString last = numbers.takeLast();
+            said.append(numbers.isEmpty()
+                            ? QStringLiteral("Rematch: they met in round %1").arg(last)
+                            : QStringLiteral("Rematch: they met in rounds %1 and %2")
+                                  .arg(numbers.join(QStringLiteral(", ")), last));
+        }
+        if (meeting.keptApart)
+            said.append(QStringLiteral("Kept apart: they are in a group kept apart"));
+        if (!said.isEmpty())
+            marks.insert(table, said.join(QStringLiteral(". ")));
+    }
+    m_list1Model->setMarks(marks);
+    m_list2Model->setMarks(marks);
+}
+
+void Tournament::showTitle()
+{
+    QString caption = QStringLiteral("Tournament Operations Menu \u2014 Round %1")
+                          .arg(m_progress->roundcounter());
+    if (const std::optional<qint16> rounds = m_progress->rounds())
+        caption += QStringLiteral(" of %1").arg(*rounds);
+    setWindowTitle(Ui::stationCaption(caption, m_progress->station(), m_progress->resultsOnly()));
 }
 
 bool Tournament::refusedHere()

@@ -2,6 +2,7 @@
 
 #include "tournament/progresstypes.h"
 
+#include <QSet>
 #include <QWidget>
 
 class QAction;
@@ -94,6 +95,10 @@ private:
     void moveUp();
     void moveDown();
     void swapOpponents(int row, int otherRow);
+    /// Marks the tables changed by Up or Down whose players met before or are kept apart.
+    void showMarks();
+    /// The caption with the round: "Tournament Operations Menu \u2014 Round 2 of 4".
+    void showTitle();
 
     void selectGame();
     void chooseResult(int index);
@@ -132,6 +137,8 @@ private:
     // Set while a step of this window runs: the changes it makes are the organiser's own and
     // leave the panel to the step.
     bool m_ownStep = false;
+    // The tables of the pairing whose player 2 Up or Down changed: only these are marked.
+    QSet<int> m_movedTables;
     // The game the panel holds, and what it showed of it: its players and, once recorded
     // here, the recorded game (id 0 while the game waits for its result). "Game Over"
     // records exactly this game.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "round/pairing.h"
 #include "round/roundclock.h"
 #include "tournament/progresstypes.h"
 #include "tournament/tablereports.h"
@@ -162,6 +163,21 @@ public:
     /// Swaps the second players of two tables (1-based) of the open round whose games wait
     /// for their results; nothing where either does not.
     void swapOpponents(int table, int otherTable);
+
+    /// The groups of stored players (PlayerInfo ids) kept apart: entrants registered from
+    /// two players of one group are paired against each other only where the pairing
+    /// cannot avoid it. Kept with the stored players, not the tournament; set in memory by
+    /// whoever reads them.
+    void setKeptApart(QList<QList<qint64>> groups) { m_keptApart = std::move(groups); }
+    const QList<QList<qint64>> &keptApart() const { return m_keptApart; }
+    /// What the two players of a table (1-based) of the open round share from before: the
+    /// rounds in which they met, and whether they are kept apart.
+    struct Meeting
+    {
+        QList<int> rounds;
+        bool keptApart = false;
+    };
+    Meeting meetingAt(int table) const;
     /// The game at a table (1-based) of the open round's pairing, as the round window's
     /// panel holds it.
     Progress::GameRef openRoundGame(int table) const
@@ -308,8 +324,13 @@ private:
     /// Takes over a state whose round is closed and brings the clock to its time left.
     void takeClosedRound(Progress::State next);
 
+    /// The pairs of entrants of the state registered from two stored players of one group
+    /// kept apart (dropped entrants left out).
+    QList<Round::ApartPair> apartPairs(const Progress::State &state) const;
+
     TournamentStore *m_store;
     Progress::State m_state;
+    QList<QList<qint64>> m_keptApart;
     std::optional<Progress::State> m_stored;
     bool m_staleStored = false;
     QList<int> m_openSeats;

@@ -184,7 +184,7 @@ bool TournamentProgress::pairRound(State &next, bool redraw, const StandingsRead
                 quint32(QDateTime::currentMSecsSinceEpoch() & 0xffffffff));
             random = [generator] { return generator->generateDouble(); };
         }
-        pairing = Round::drawFirstRound(names, random);
+        pairing = Round::drawFirstRound(names, random, apartPairs(next));
     } else {
         // The standings as stored (a first start always draws).
         const QList<Progress::StandingsRow> stored = standings();
@@ -194,7 +194,7 @@ bool TournamentProgress::pairRound(State &next, bool redraw, const StandingsRead
             rows.append({row.name, row.score});
         // The pairing covers every score present, whatever the number of rounds says.
         // Dropped entrants are left out; with the option on, entrants who met are kept
-        // apart.
+        // apart, and so are entrants of a group kept apart.
         QSet<QString> dropped;
         for (const Entrant &entrant : std::as_const(next.entrants)) {
             if (entrant.dropped)
@@ -206,7 +206,8 @@ bool TournamentProgress::pairRound(State &next, bool redraw, const StandingsRead
             for (const Game &game : std::as_const(next.games))
                 played.append({game.player1, game.player2});
         }
-        pairing = Round::pairNextRound(rows, dropped, played, next.avoidRematches);
+        pairing =
+            Round::pairNextRound(rows, dropped, played, next.avoidRematches, apartPairs(next));
     }
     next.seats.clear();
     next.seats.reserve(pairing.left.size());
@@ -253,6 +254,52 @@ void TournamentProgress::swapOpponents(int table, int otherTable)
     Q_EMIT pairingChanged({Progress::PairingChange::Kind::Swapped, table, otherTable});
     if (reportsMoved)
         Q_EMIT reportsChanged();
+}
+
+QList<Round::ApartPair> TournamentProgress::apartPairs(const State &state) const
+{
+    QList<Round::ApartPair> pairs;
+    if (m_keptApart.isEmpty())
+        return pairs;
+    QHash<qint64, QStringList> namesOf;
+    for (const Entrant &entrant : state.entrants) {
+        if (entrant.playerId != 0 && !entrant.dropped)
+            namesOf[entrant.playerId].append(entrant.name);
+    }
+    for (const QList<qint64> &group : m_keptApart) {
+        QStringList names;
+        for (const qint64 id : group)
+            names.append(namesOf.value(id));
+        for (qsizetype a = 0; a < names.size(); ++a) {
+            for (qsizetype b = a + 1; b < names.size(); ++b) {
+                if (names.at(a) != names.at(b))
+                    pairs.append({names.at(a), names.at(b)});
+            }
+        }
+    }
+    return pairs;
+}
+
+TournamentProgress::Meeting TournamentProgress::meetingAt(int table) const
+{
+    Meeting meeting;
+    if (table < 1 || table > m_state.seats.size())
+        return meeting;
+    const Seat &seat = m_state.seats.at(table - 1);
+    if (seat.player2 == Round::bye())
+        return meeting;
+    for (const Game &game : m_state.games) {
+        const bool same = (game.player1 == seat.player1 && game.player2 == seat.player2) ||
+                          (game.player1 == seat.player2 && game.player2 == seat.player1);
+        if (same && !meeting.rounds.contains(game.round))
+            meeting.rounds.append(game.round);
+    }
+    for (const Round::ApartPair &pair : apartPairs(m_state)) {
+        if ((pair.first == seat.player1 && pair.second == seat.player2) ||
+            (pair.first == seat.player2 && pair.second == seat.player1))
+            meeting.keptApart = true;
+    }
+    return meeting;
 }
 
 bool TournamentProgress::isOpen(const Progress::GameRef &game) const

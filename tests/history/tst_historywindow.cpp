@@ -96,7 +96,35 @@ private Q_SLOTS:
     void tabShownLeavesAsADocument();
     void historyOfTwoRecordsIsMerged();
     void leaguesAreKept();
+    void tablesAreNamedForScreenReaders_data();
+    void tablesAreNamedForScreenReaders();
 };
+
+void TestHistoryWindow::tablesAreNamedForScreenReaders_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("past tournaments") << "HistoryTournaments"
+                                      << "Past tournaments";
+    QTest::newRow("standings") << "HistoryStandings"
+                               << "Final standings of the chosen tournament";
+    QTest::newRow("games") << "HistoryGames"
+                           << "Games of the chosen tournament";
+    QTest::newRow("league") << "LeagueTable"
+                            << "League table";
+}
+
+void TestHistoryWindow::tablesAreNamedForScreenReaders()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, name);
+    TempInstall install;
+    const History::ArchiveAccess archive;
+    HistoryDialog dialog(archive);
+    const auto *widget = dialog.findChild<QTableWidget *>(table);
+    QVERIFY(widget);
+    QCOMPARE(widget->accessibleName(), name);
+}
 
 void TestHistoryWindow::listsShowsRenamesAndDeletes()
 {

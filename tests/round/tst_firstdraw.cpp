@@ -5,6 +5,7 @@
 #include "support/pairinginvariants.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -48,6 +49,9 @@ private Q_SLOTS:
     void sourceOutOfRangeStaysInsideTheList_data();
     void sourceOutOfRangeStaysInsideTheList();
     void eachEntrantEquallyLikelyInEachPlace();
+    void movesPairsKeptApart_data();
+    void movesPairsKeptApart();
+    void keepsApartWheneverOneExchangeCan();
 };
 
 void TestFirstDraw::fixedDrawGivesExactLists_data()
@@ -154,6 +158,114 @@ void TestFirstDraw::eachEntrantEquallyLikelyInEachPlace()
                                     .arg(entrant)
                                     .arg(place)
                                     .arg(seen[entrant][place])));
+        }
+    }
+}
+
+void TestFirstDraw::movesPairsKeptApart_data()
+{
+    QTest::addColumn<QStringList>("entrants");
+    QTest::addColumn<QList<double>>("draws");
+    QTest::addColumn<QStringList>("apart"); // "A-B": A and B kept apart
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("right");
+
+    // The plain draw of these four is D-B, A-C.
+    const QStringList four{"A", "B", "C", "D"};
+    const QList<double> fourDraws{0.99, 0.5, 0.0, 0.7};
+    QTest::newRow("no pair at one table: the draw as drawn")
+        << four << fourDraws << QStringList{"D-A", "B-C"} << QStringList{"D", "A"}
+        << QStringList{"B", "C"};
+    QTest::newRow("player 2 changes places with the next table's player 1")
+        << four << fourDraws << QStringList{"D-B"} << QStringList{"D", "B"}
+        << QStringList{"A", "C"};
+    QTest::newRow("a later table's pair moves with an earlier table")
+        << four << fourDraws << QStringList{"A-C"} << QStringList{"C", "A"}
+        << QStringList{"B", "D"};
+    QTest::newRow("an exchange that makes another pair is passed over")
+        << four << fourDraws << QStringList{"D-B", "D-A"} << QStringList{"D", "A"}
+        << QStringList{"C", "B"};
+    // The plain draw of these three is C-A, B-Bye.
+    QTest::newRow("the bye's player moves, the bye stays")
+        << QStringList{"A", "B", "C"} << QList<double>{0.9, 0.1, 0.2} << QStringList{"C-A"}
+        << QStringList{"C", "A"} << QStringList{"B", "Bye"};
+    QTest::newRow("two entrants kept apart still play each other")
+        << QStringList{"A", "B"} << QList<double>{0.0, 0.0} << QStringList{"A-B"}
+        << QStringList{"A"} << QStringList{"B"};
+}
+
+void TestFirstDraw::movesPairsKeptApart()
+{
+    QFETCH(QStringList, entrants);
+    QFETCH(QList<double>, draws);
+    QFETCH(QStringList, apart);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, right);
+
+    QList<ApartPair> pairs;
+    for (const QString &pair : std::as_const(apart))
+        pairs.append({pair.section(QLatin1Char('-'), 0, 0), pair.section(QLatin1Char('-'), 1)});
+    Scripted script{draws};
+    const Pairing pairing = drawFirstRound(entrants, script.source(), pairs);
+    QCOMPARE(pairing.left, left);
+    QCOMPARE(pairing.right, right);
+    QCOMPARE(script.calls, draws.size()); // keeping apart draws nothing more
+}
+
+void TestFirstDraw::keepsApartWheneverOneExchangeCan()
+{
+    // Fields of 3 to 60 with one to three small groups kept apart (one pair below 12): every
+    // entrant is paired once, no pair kept apart sits at one table, and a draw that seated no such
+    // pair is exactly the plain draw of the same seed.
+    for (quint32 seed = 1; seed <= 500; ++seed) {
+        QRandomGenerator generator(seed);
+        const int count = generator.bounded(3, 61);
+        const QStringList entrants = names(count);
+        QList<ApartPair> pairs;
+        QSet<QString> members;
+        const int groups = count >= 12 ? generator.bounded(1, 4) : 1;
+        for (int g = 0; g < groups; ++g) {
+            QStringList group;
+            const int size = count >= 12 ? generator.bounded(2, 4) : 2;
+            while (group.size() < size) {
+                const QString name = entrants[generator.bounded(count)];
+                if (!members.contains(name)) {
+                    members.insert(name);
+                    group.append(name);
+                }
+            }
+            for (qsizetype a = 0; a < group.size(); ++a) {
+                for (qsizetype b = a + 1; b < group.size(); ++b)
+                    pairs.append({group[a], group[b]});
+            }
+        }
+        QStringList pool = entrants;
+        QRandomGenerator kept(seed * 7919);
+        const Pairing pairing = drawFirstRound(
+            pool, [&kept] { return kept.generateDouble(); }, pairs);
+        QStringList plainPool = entrants;
+        QRandomGenerator plain(seed * 7919);
+        const Pairing drawn =
+            drawFirstRound(plainPool, [&plain] { return plain.generateDouble(); });
+
+        const QString context = QStringLiteral("seed %1, %2 entrants").arg(seed).arg(count);
+        QCOMPARE(pairingFault(entrants, pairing), QString());
+        bool drawnClash = false;
+        for (qsizetype i = 0; i < pairing.left.size(); ++i) {
+            for (const ApartPair &pair : std::as_const(pairs)) {
+                const auto together = [&](const Pairing &p) {
+                    return (p.left[i] == pair.first && p.right[i] == pair.second) ||
+                           (p.left[i] == pair.second && p.right[i] == pair.first);
+                };
+                QVERIFY2(!together(pairing),
+                         qPrintable(context + QStringLiteral(": ") + pair.first +
+                                    QStringLiteral(" meets ") + pair.second));
+                drawnClash = drawnClash || together(drawn);
+            }
+        }
+        if (!drawnClash) {
+            QVERIFY2(pairing.left == drawn.left && pairing.right == drawn.right,
+                     qPrintable(context));
         }
     }
 }

@@ -27,6 +27,15 @@ QList<PlayedGame> games(const QString &text)
     return list;
 }
 
+// "A-B C-D": the pairs kept apart.
+QList<ApartPair> apart(const QString &text)
+{
+    QList<ApartPair> list;
+    for (const PlayedGame &pair : games(text))
+        list.append({pair.left, pair.right});
+    return list;
+}
+
 QSet<QString> dropped(const QString &text)
 {
     const QStringList names = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -64,6 +73,9 @@ private Q_SLOTS:
     void followsTheRuleWhenItHasNoRematch();
     void pairsEveryoneWithTheFewestRematches();
     void keepsALargeFieldFreeOfRematchesRoundAfterRound();
+    void keepsApart_data();
+    void keepsApart();
+    void keepsGroupsApartWheneverItCan();
 };
 
 void TestRematchPairing::pairs_data()
@@ -311,6 +323,154 @@ void TestRematchPairing::keepsALargeFieldFreeOfRematchesRoundAfterRound()
         std::stable_sort(
             rows.begin(), rows.end(),
             [](const StandingsRow &a, const StandingsRow &b) { return a.score > b.score; });
+    }
+}
+
+void TestRematchPairing::keepsApart_data()
+{
+    QTest::addColumn<QList<StandingsRow>>("rows");
+    QTest::addColumn<QString>("games");
+    QTest::addColumn<QString>("apart");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("avoid");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("right");
+
+    const QList<StandingsRow> four = standingsOf({{"A", 3}, {"B", 3}, {"C", 3}, {"D", 3}});
+    const QList<StandingsRow> five =
+        standingsOf({{"A", 3}, {"B", 3}, {"C", 0}, {"D", 0}, {"E", 0}});
+
+    QTest::newRow("off: the rule's partner kept apart, the next one taken")
+        << four << ""
+        << "A-C"
+        << "" << false << QStringList{"A", "B"} << QStringList{"D", "C"};
+    QTest::newRow("off: rematches still allowed, only the pair kept apart moves")
+        << four << "A-D"
+        << "A-C"
+        << "" << false << QStringList{"A", "B"} << QStringList{"D", "C"};
+    QTest::newRow("off: the pair kept apart, order given either way")
+        << four << ""
+        << "C-A"
+        << "" << false << QStringList{"A", "B"} << QStringList{"D", "C"};
+    QTest::newRow("on: a pair kept apart and a rematch both avoided")
+        << four << "A-D"
+        << "A-C"
+        << "" << true << QStringList{"A", "C"} << QStringList{"B", "D"};
+    QTest::newRow("off: the bye stays with the lowest as the rule gives it")
+        << five << "E-Bye"
+        << "A-B"
+        << "" << false << QStringList{"A", "B", "E"} << QStringList{"C", "D", "Bye"};
+    QTest::newRow("on: the bye goes to the lowest without one")
+        << five << "E-Bye"
+        << "A-B"
+        << "" << true << QStringList{"A", "B", "D"} << QStringList{"C", "E", "Bye"};
+    QTest::newRow("off: a pair kept apart who meet nowhere changes nothing")
+        << four << ""
+        << "A-B"
+        << "" << false << QStringList{"A", "B"} << QStringList{"C", "D"};
+    QTest::newRow("off: a dropped member's pair changes nothing")
+        << four << ""
+        << "A-C"
+        << "C" << false << QStringList{"A", "D"} << QStringList{"B", "Bye"};
+    QTest::newRow("off: two entrants kept apart still play each other")
+        << standingsOf({{"A", 3}, {"B", 0}}) << ""
+        << "A-B"
+        << "" << false << QStringList{"A"} << QStringList{"B"};
+    QTest::newRow("off: a whole group of three kept apart across the field")
+        << standingsOf({{"A", 3}, {"B", 3}, {"C", 3}, {"D", 3}, {"E", 3}, {"F", 3}}) << ""
+        << "A-B A-C B-C"
+        << "" << false << QStringList{"A", "B", "C"} << QStringList{"D", "E", "F"};
+    QTest::newRow("off: a group of two kept apart plays the group below")
+        << standingsOf({{"A", 6}, {"B", 6}, {"C", 3}, {"D", 3}}) << ""
+        << "A-B"
+        << "" << false << QStringList{"A", "B"} << QStringList{"C", "D"};
+}
+
+void TestRematchPairing::keepsApart()
+{
+    QFETCH(QList<StandingsRow>, rows);
+    QFETCH(QString, games);
+    QFETCH(QString, apart);
+    QFETCH(QString, dropped);
+    QFETCH(bool, avoid);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, right);
+
+    const QSet<QString> out = ::dropped(dropped);
+    const Pairing pairing = pairNextRound(rows, out, ::games(games), avoid, ::apart(apart));
+    QCOMPARE(pairing.left, left);
+    QCOMPARE(pairing.right, right);
+    QCOMPARE(pairingFault(namesOf(rows, out), pairing), QString());
+}
+
+void TestRematchPairing::keepsGroupsApartWheneverItCan()
+{
+    // Random fields, histories and groups kept apart, with the option on and off: everyone
+    // still in is paired once, and the pairs kept apart (and, with the option on, the
+    // rematches) are the fewest the field allows, counted together.
+    for (quint32 seed = 1; seed <= 800; ++seed) {
+        QRandomGenerator generator(seed);
+        const int count = generator.bounded(2, 13);
+        const QList<StandingsRow> rows = randomStandings(generator, count, 9);
+        const QStringList everyone = namesOf(rows);
+        QSet<QString> out;
+        for (const StandingsRow &row : rows) {
+            if (generator.bounded(8) == 0)
+                out.insert(row.name);
+        }
+        // One to three groups of two to four entrants, drawn from the whole field.
+        QList<ApartPair> kept;
+        const int groups = generator.bounded(1, 4);
+        for (int g = 0; g < groups; ++g) {
+            QStringList members;
+            const int size = generator.bounded(2, 5);
+            for (int m = 0; m < size; ++m) {
+                const QString name = everyone[generator.bounded(count)];
+                if (!members.contains(name))
+                    members.append(name);
+            }
+            for (qsizetype a = 0; a < members.size(); ++a) {
+                for (qsizetype b = a + 1; b < members.size(); ++b)
+                    kept.append({members[a], members[b]});
+            }
+        }
+        QList<PlayedGame> history;
+        const int played = generator.bounded(0, 2 * count + 1);
+        for (int g = 0; g < played; ++g) {
+            const QString a = everyone[generator.bounded(count)];
+            const QString b = everyone[generator.bounded(count)];
+            if (a != b)
+                history.append({a, b});
+        }
+
+        const QStringList field = namesOf(rows, out);
+        for (const bool avoid : {false, true}) {
+            const Pairing pairing = pairNextRound(rows, out, history, avoid, kept);
+            const QString fault = pairingFault(field, pairing);
+            if (!fault.isEmpty())
+                QFAIL(qPrintable(
+                    QStringLiteral("seed %1, avoid %2: %3").arg(seed).arg(avoid).arg(fault)));
+            QList<PlayedGame> meetings = avoid ? history : QList<PlayedGame>();
+            for (const ApartPair &pair : kept)
+                meetings.append({pair.first, pair.second});
+            const GameHistory known(meetings);
+            QStringList paired = field;
+            if (field.size() % 2 != 0) {
+                paired.removeOne(pairing.left.last());
+                if (!avoid && pairing.left.last() != field.last())
+                    QFAIL(qPrintable(QStringLiteral("seed %1: bye to %2, not the lowest")
+                                         .arg(seed)
+                                         .arg(pairing.left.last())));
+            }
+            const int fewest = known.fewestRematches(paired);
+            if (known.rematches(pairing) != fewest) {
+                QFAIL(qPrintable(QStringLiteral("seed %1, avoid %2: %3 meetings, %4 possible")
+                                     .arg(seed)
+                                     .arg(avoid)
+                                     .arg(known.rematches(pairing))
+                                     .arg(fewest)));
+            }
+        }
     }
 }
 

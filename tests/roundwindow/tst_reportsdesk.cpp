@@ -49,9 +49,14 @@ ReportDesk::ReportOutcome send(ReportDesk &desk, int table, int reporter, const 
     return desk.takeReport(report);
 }
 
+/// What a row's tool tip (or another role) says; of the round window's lists, what the tool
+/// tip says after its first line, which names the row's table.
 QString noteOf(const QAbstractItemView *list, int row, int role = Qt::ToolTipRole)
 {
-    return list->model()->index(row, 0).data(role).toString();
+    const QString text = list->model()->index(row, 0).data(role).toString();
+    if (role == Qt::ToolTipRole && list->objectName().startsWith(QLatin1String("MatchList")))
+        return text.section(QLatin1Char('\n'), 1);
+    return text;
 }
 
 /// Turns a checkable command of the registration window's context menu on.

@@ -115,9 +115,12 @@ void TestTournamentWindow::windowHasItsCaptionAndSize()
     QVERIFY(round);
     QCOMPARE(round->objectName(), QStringLiteral("Tournament"));
     const QString station = fixture.throne->progress()->station();
+    // The caption, then the round the window plays and the rounds of the tournament.
     QCOMPARE(round->windowTitle(),
-             station.isEmpty() ? QStringLiteral("Tournament Operations Menu")
-                               : QStringLiteral("Tournament Operations Menu \u2014 ") + station);
+             station.isEmpty()
+                 ? QStringLiteral("Tournament Operations Menu \u2014 Round 1 of 3")
+                 : QStringLiteral("Tournament Operations Menu \u2014 Round 1 of 3 \u2014 ") +
+                       station);
     QCOMPARE(round->size(), QSize(611, 390));
 
     QTimer *timer = round->Timer1();
@@ -240,8 +243,10 @@ void TestTournamentWindow::tabOrderFollowsTheLayout()
             focus = focus->parentWidget();
         order.append(focus->objectName());
     }
+    // The game panel follows the work: the result, player 1's power, player 2's power,
+    // "Game Over".
     QCOMPARE(order, (QStringList{"MatchList1", "MatchList2", "MoveUp", "MoveDown", "Player1Win",
-                                 "Player2Power", "GameDone", "Player1Power", "StartTimer",
+                                 "Player1Power", "Player2Power", "GameDone", "StartTimer",
                                  "Minutes", "EndTourny", "MatchList1"}));
 }
 

@@ -286,8 +286,7 @@ void TestServerStore::pairingIsOneStationsActAtATime()
         desk1.model.startRound(QStringLiteral("3"));
         QFAIL("a second station paired at the same time");
     } catch (const Data::ServerConflict &conflict) {
-        QCOMPARE(conflict.description(),
-                 QStringLiteral("Round 2 is being paired at Desk 2."));
+        QCOMPARE(conflict.description(), QStringLiteral("Round 2 is being paired at Desk 2."));
     }
     QVERIFY(!desk1.model.roundOpen());
     QVERIFY(desk1.model.seats().isEmpty());
@@ -577,7 +576,8 @@ void TestServerStore::twoStationWindowsShowOneTournament()
 
     // Each window says which desk it is.
     QCOMPARE(desk2.windowTitle(), QStringLiteral("Zuvi \u2014 Desk 2"));
-    QCOMPARE(round2->windowTitle(), QStringLiteral("Tournament Operations Menu \u2014 Desk 2"));
+    QCOMPARE(round2->windowTitle(),
+             QStringLiteral("Tournament Operations Menu \u2014 Round 1 of 2 \u2014 Desk 2"));
 
     // One clock: started at desk 1, it runs at desk 2.
     setText(control<QLineEdit>(*round1, "Minutes"), QStringLiteral("50"));

@@ -8,3 +8,6 @@ zuvi_gui_test(tst_entrychanges roundwindow/tst_entrychanges.cpp)
 zuvi_gui_test(tst_roundresults roundwindow/tst_roundresults.cpp)
 zuvi_gui_test(tst_reportsdesk roundwindow/tst_reportsdesk.cpp)
 zuvi_gui_test(tst_opengamesmodel roundwindow/tst_opengamesmodel.cpp)
+# The scoring options through the windows: player 2's result with its points, the bye's
+# panel and its Full Win, and "New tournament…".
+zuvi_gui_test(tst_scoringwindows roundwindow/tst_scoringwindows.cpp)

@@ -9,12 +9,15 @@
 #include "tournament/tournamentprogress.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Zuvi;
 using namespace Zuvi::Test;
@@ -41,6 +44,23 @@ QAction *action(const Throne &throne, const char *name)
     return throne.findChild<QAction *>(QLatin1String(name));
 }
 
+/// "Draws…" with rule chosen in its dialog and OK clicked.
+void chooseDraws(Throne &throne, const QString &rule)
+{
+    QTimer::singleShot(0, qApp, [rule] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("DrawsDialog")) {
+            QTest::qFail("the draws dialog did not open", __FILE__, __LINE__);
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        dialog->setTextValue(rule);
+        dialog->accept();
+    });
+    action(throne, "Draws")->trigger();
+}
+
 } // namespace
 
 class TestScoringWindows : public QObject
@@ -54,6 +74,7 @@ private Q_SLOTS:
     void byeFullWinIsRecordedWhenTheRoundStarts();
     void newTournamentAfterTheLastRoundAsksNothing();
     void newTournamentMidwayAsksFirst();
+    void optionsChosenHereStartTheNextTournament();
 };
 
 void TestScoringWindows::playerTwosResultSaysItsPoints_data()
@@ -180,6 +201,36 @@ void TestScoringWindows::newTournamentMidwayAsksFirst()
     QCOMPARE(f.count(QStringLiteral("TournyInfo")), 0);
     QCOMPARE(rowCount(f.throne->TournyPlayers()), 0);
     QVERIFY(f.throne->station().archive().list().isEmpty());
+}
+
+void TestScoringWindows::optionsChosenHereStartTheNextTournament()
+{
+    RoundFixture f({kA, kB}, 0);
+    QVERIFY(!action(*f.throne, "AvoidRematches")->isChecked());
+    action(*f.throne, "AvoidRematches")->trigger();
+    action(*f.throne, "ByeFullWin")->trigger();
+    chooseDraws(*f.throne, QStringLiteral("1 point each"));
+    QCOMPARE(f.throne->progress()->draws(), Round::DrawRule::OnePointEach);
+
+    // Nothing registered: a restart has no tournament to resume, and starts with the
+    // choices remembered beside the stored players.
+    QVERIFY(f.restart(false));
+    QVERIFY(action(*f.throne, "AvoidRematches")->isChecked());
+    QVERIFY(action(*f.throne, "ByeFullWin")->isChecked());
+    QCOMPARE(f.throne->progress()->draws(), Round::DrawRule::OnePointEach);
+
+    // Once a game is recorded the rule stays, and the organiser is told why.
+    registerEntrants(*f.throne, {kA, kB});
+    Tournament *round = f.startRound();
+    QVERIFY(round);
+    recordGame(*round, 0, QStringLiteral("True Draw"), QStringLiteral("1"), QStringLiteral("1"));
+    QCOMPARE(f.row(kA), StandingsRow(1, 1));
+    QCOMPARE(f.row(kB), StandingsRow(1, 1));
+    f.log.clear();
+    chooseDraws(*f.throne, QStringLiteral("3 points split 2 to 1"));
+    QVERIFY2(f.log.last().startsWith(QStringLiteral("Games are recorded already")),
+             qPrintable(f.log.last()));
+    QCOMPARE(f.throne->progress()->draws(), Round::DrawRule::OnePointEach);
 }
 
 QTEST_MAIN(TestScoringWindows)

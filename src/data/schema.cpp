@@ -135,6 +135,24 @@ void upgradeArchiveTables(DbConnection &players)
     transaction.commit();
 }
 
+/// Creates the table of the options' remembered choices in players.db where it is missing.
+/// A file that cannot take it (read-only, damaged) is left as it is: every option then
+/// starts off, and a choice that cannot be remembered is reported when it is made.
+void upgradeOptionDefaults(DbConnection &players)
+{
+    try {
+        QSqlQuery query = players.exec(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                           "'ZuviOptionDefault'"));
+        const bool present = players.next(query) && query.value(0).toInt() == 1;
+        query.finish();
+        if (!present)
+            players.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ZuviOptionDefault (Key TEXT "
+                                        "PRIMARY KEY, Value INTEGER NOT NULL)"));
+    } catch (const DbError &) {
+    }
+}
+
 [[noreturn]] void failCreate(const QString &path)
 {
     const int err = errno;
@@ -219,6 +237,7 @@ void upgradePlayersDatabase()
     PlayerCountryStore::upgrade(*connection);
     KeptApartStore::upgrade(*connection);
     upgradeArchiveTables(*connection);
+    upgradeOptionDefaults(*connection);
 }
 
 } // namespace Zuvi::Data

@@ -51,6 +51,8 @@ const char *const kServerTables[] = {
     "NOT NULL, Placement TEXT NOT NULL, BestOf INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS ZuviLeagueTournament (LeagueId BIGINT NOT NULL, ArchiveId "
     "BIGINT NOT NULL, PRIMARY KEY (LeagueId, ArchiveId))",
+    // The options a new tournament starts with: the organiser's last choices.
+    "CREATE TABLE IF NOT EXISTS ZuviOptionDefault (Key TEXT PRIMARY KEY, Value INTEGER NOT NULL)",
     // Every stored step with the station that made it, numbered by the change counter.
     "CREATE TABLE IF NOT EXISTS ZuviStep (Serial BIGINT PRIMARY KEY, Station TEXT NOT NULL, Step "
     "TEXT NOT NULL, At TIMESTAMPTZ NOT NULL DEFAULT now())",
@@ -69,7 +71,7 @@ void ensureServerTables(ServerLink &link)
                        "'zuvistate', 'zuvientrant', 'zuviseat', 'zuvigame', 'zuvimissedgame', "
                        "'zuvientrantplayer', 'zuviplayercountry', 'zuvistep', 'zuviarchive', "
                        "'zuviarchiveentrant', 'zuviarchivegame', 'zuvileague', "
-                       "'zuvileaguetournament') AND table_type = ?"),
+                       "'zuvileaguetournament', 'zuvioptiondefault') AND table_type = ?"),
         {QStringLiteral("BASE TABLE")});
     const int count = link.next(present) ? present.value(0).toInt() : 0;
     present.finish();

@@ -79,7 +79,8 @@ std::optional<QList<QStringList>> csvRows(DocumentKind kind, const Snapshot &sna
             const bool bye = game.player2 == byeText();
             rows.append({QString::number(game.round), QString::number(game.seat + 1), game.player1,
                          game.player2, game.result1, QString::number(game.points1),
-                         bye ? QString() : QString::number(3 - game.points1),
+                         bye ? QString()
+                             : QString::number(Round::player2PointsOf(game.result1, game.points1)),
                          Round::powerText(game.power1),
                          bye ? QString() : Round::powerText(game.power2)});
         }

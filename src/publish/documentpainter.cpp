@@ -105,6 +105,8 @@ DocumentPainter::Metrics DocumentPainter::metrics(QSizeF page, int dpi) const
     m.rowHeight = std::ceil(line * 1.35);
     m.headHeight = QFontMetricsF(m.title).height() * 1.2 + QFontMetricsF(m.small).height() * 1.6 +
                    m.rowHeight * 1.2;
+    if (!m_table.note.isEmpty())
+        m.headHeight += QFontMetricsF(m.small).height() * 1.6;
     m.footHeight = QFontMetricsF(m.small).height() * 1.8;
     // The players' page's code stands at the head's right: the head is as tall as it.
     if (!m_pageCode.isNull() && m_kind != DocumentKind::MatchSlips) {
@@ -179,6 +181,11 @@ void DocumentPainter::paintTablePage(QPainter &painter, const QRectF &page, cons
     painter.drawText(subtitle, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
                      tr("Page %1 of %2").arg(index + 1).arg(m.pages));
     y += smallHeight;
+    if (!m_table.note.isEmpty()) {
+        painter.drawText(QRectF(page.left(), y, textWidth, smallHeight),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_table.note);
+        y += smallHeight;
+    }
     if (!m_pageCode.isNull()) {
         painter.drawText(
             QRectF(page.left(), y, textWidth, smallHeight),

@@ -32,7 +32,8 @@ QString pointsText(const Progress::Game &game, bool player2)
 {
     if (player2 && game.player2 == byeText())
         return QString();
-    return QString::number(player2 ? 3 - game.points1 : game.points1);
+    return QString::number(player2 ? Round::player2PointsOf(game.result1, game.points1)
+                                   : game.points1);
 }
 
 } // namespace
@@ -162,6 +163,8 @@ TableDocument tableDocument(DocumentKind kind, const Snapshot &snapshot)
                     : tr("After round %1").arg(snapshot.round);
         if (snapshot.roundOpen)
             doc.subtitle = tr("Round %1 in play: games recorded so far count").arg(snapshot.round);
+        if (snapshot.draws != Round::DrawRule::Split)
+            doc.note = tr("Draws: %1").arg(Round::drawRuleText(snapshot.draws));
         {
             const QStringList headings = standingsHeadings();
             doc.columns = {{headings.at(0), 0, true, true}, {headings.at(1), 2.8},

@@ -58,6 +58,9 @@ struct TableDocument
     QString subtitle;
     /// Printed as a QR code at the top of each page where set (the players' page).
     QString pageAddress;
+    /// A line under the subtitle where set: the standings name a draw rule other than the
+    /// standing one there.
+    QString note;
     QList<TableColumn> columns;
     QList<QStringList> rows;
 };

@@ -167,6 +167,7 @@ Snapshot makeSnapshot(const Progress::State &state, const QList<Progress::Standi
         snapshot.standings = rankStandings(standings);
     }
     snapshot.games = state.games;
+    snapshot.draws = state.draws;
     return snapshot;
 }
 

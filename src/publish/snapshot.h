@@ -75,6 +75,8 @@ struct Snapshot
     QList<PairingRow> pairings;  ///< the open round's tables, in table order
     QList<RankedRow> standings;  ///< in standings order
     QList<Progress::Game> games; ///< every recorded game, oldest first
+    /// How the tournament's True Draws score.
+    Round::DrawRule draws = Round::DrawRule::Split;
 };
 
 /// Builds the snapshot from the tournament's state and its standings as stored (score

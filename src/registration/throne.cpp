@@ -271,6 +271,8 @@ void Throne::load()
     // A tournament stored unfinished is offered for resuming; declined, its progress goes
     // and the window starts empty at round 1.
     bool resumed = false;
+    // A tournament begun afresh starts with the options chosen last time.
+    m_progress->setOptionDefaults(&m_station.optionDefaults());
     if (const std::optional<TournamentProgress::StoredTournament> stored =
             m_progress->loadStored()) {
         // A tournament shared with other stations is theirs too: it is taken over as it

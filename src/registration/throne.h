@@ -111,6 +111,13 @@ protected:
 private:
     /// Where the tournament is kept: connect to a shared one, reconnect, work locally.
     QList<QAction *> stationActions();
+    /// "Draws…", "A bye scores as a Full Win" and "New tournament…".
+    QList<QAction *> scoringActions();
+    /// "Draws…": the rule of the tournament's True Draws, chosen from a list.
+    void chooseDraws();
+    /// "New tournament…": registration starts afresh (after a question where the
+    /// tournament is not over).
+    void newTournament();
     /// "History…": the club's finished tournaments and the league over them.
     void showHistory();
     /// "Keep apart…": the groups of stored players kept apart, in a dialog of their own.
@@ -187,6 +194,7 @@ private:
     QAction *m_reinstate = nullptr;
     QAction *m_avoidRematches = nullptr;
     QAction *m_recordedGames = nullptr;
+    QAction *m_byeFullWin = nullptr;
 
     /// PlayerInfo's id of each row of StoredPlayers.
     QList<qint64> m_storedIds;

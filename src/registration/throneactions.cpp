@@ -81,6 +81,7 @@ void Throne::buildActions()
     m_storedPlayers->setContextMenuPolicy(Qt::ActionsContextMenu);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     addContextActions({m_avoidRematches, m_recordedGames});
+    addContextActions(scoringActions());
     addContextActions(Publish::createPublishActions(this, m_progress));
     addContextActions(Publish::createReviewActions(this, m_progress));
     addContextActions(Publish::createReportActions(this, m_desk));

@@ -47,10 +47,47 @@ QStringList resultTexts()
     return texts;
 }
 
-int player1Points(const QString &result)
+QString drawRuleText(DrawRule rule)
+{
+    return rule == DrawRule::OnePointEach ? QStringLiteral("1 point each")
+                                          : QStringLiteral("3 points split 2 to 1");
+}
+
+DrawRule drawRuleFromValue(qint64 value)
+{
+    return value == qint64(DrawRule::OnePointEach) ? DrawRule::OnePointEach : DrawRule::Split;
+}
+
+int player1Points(const QString &result, DrawRule rule)
 {
     const ResultRow *row = find(result);
-    return row ? row->points : 0;
+    if (!row)
+        return 0;
+    if (rule == DrawRule::OnePointEach && row->result == row->opposite)
+        return 1;
+    return row->points;
+}
+
+int player2Points(const QString &result, DrawRule rule)
+{
+    return player2PointsOf(result, player1Points(result, rule));
+}
+
+int player2PointsOf(const QString &result1, int points1)
+{
+    // Only a draw scored one each leaves a game's total below 3.
+    if (points1 == 1 && result1.compare(QLatin1String("True Draw"), Qt::CaseSensitive) == 0)
+        return 1;
+    return 3 - points1;
+}
+
+QString pointsSentence(const QString &result, DrawRule rule)
+{
+    if (!find(result))
+        return {};
+    return QStringLiteral("Player 1 gets %1, player 2 gets %2")
+        .arg(player1Points(result, rule))
+        .arg(player2Points(result, rule));
 }
 
 std::optional<QString> player2Result(const QString &result)

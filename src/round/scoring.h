@@ -10,10 +10,32 @@ namespace Zuvi::Round {
 /// The five results of player 1's list, in list order.
 QStringList resultTexts();
 
+/// How a True Draw scores: the 3 points of a game split 2 to 1 with player 1 the 2 (the
+/// standing rule), or 1 point for each player. Either way a score stays a whole number.
+enum class DrawRule { Split = 0, OnePointEach = 1 };
+
+/// The rule as the organiser reads it: "3 points split 2 to 1" or "1 point each".
+QString drawRuleText(DrawRule rule);
+
+/// The rule of a stored value (0 or 1); anything else is the standing rule.
+DrawRule drawRuleFromValue(qint64 value);
+
 /// Player 1's points for a result text compared exactly: Full Win 3, Full Loss 0,
-/// Modified Win 2, Modified Loss 1, True Draw 2 (1.5 rounded half to even); any other
-/// text, the empty one included, 0. Player 2 always gets 3 minus this.
-int player1Points(const QString &result);
+/// Modified Win 2, Modified Loss 1, True Draw 2 (1.5 rounded half to even) or 1 where each
+/// player gets 1; any other text, the empty one included, 0.
+int player1Points(const QString &result, DrawRule rule = DrawRule::Split);
+
+/// Player 2's points for player 1's result: 3 minus player 1's, or 1 for a True Draw where
+/// each player gets 1.
+int player2Points(const QString &result, DrawRule rule = DrawRule::Split);
+
+/// Player 2's points in a game recorded with player 1's result and points: a True Draw
+/// that gave player 1 one point was scored one each; any other game shares its 3 points.
+int player2PointsOf(const QString &result1, int points1);
+
+/// What a result gives both players, as the round window says it ("Player 1 gets 2,
+/// player 2 gets 1"); empty for a text that is not one of the five.
+QString pointsSentence(const QString &result, DrawRule rule);
 
 /// The result shown for player 2 when player 1's result is chosen from the list, or
 /// nothing for a text that is not one of the five (the caption then stays as it was).

@@ -74,6 +74,32 @@ void Tournament::showGame(int row)
     // A newly selected game starts with an empty result and empty powers: what the last
     // game left in the panel must never be recorded for this one.
     clearResults();
+    showByeHint();
+}
+
+void Tournament::showByeHint()
+{
+    const bool bye = !m_shown.isNull() && m_shownSeat.player2 == Round::bye();
+    const QString hint = bye ? QStringLiteral("A bye: choose Full Win for player 1") : QString();
+    m_player1Win->setToolTip(hint);
+    const QString description =
+        bye ? QStringLiteral("%1. %2").arg(hint, m_player1Help) : m_player1Help;
+    m_player1Win->setAccessibleDescription(description);
+    if (m_player1Win->lineEdit())
+        m_player1Win->lineEdit()->setAccessibleDescription(description);
+}
+
+void Tournament::showPlayer2Result(const QString &result1)
+{
+    const std::optional<QString> result2 = Round::player2Result(result1);
+    m_player2Win->setText(result2.value_or(QString()));
+    // The points are said with the result: which share each seat gets is the rule chosen.
+    const QString points =
+        result2 ? Round::pointsSentence(result1, m_progress->draws()) : QString();
+    m_player2Win->setToolTip(points);
+    m_player2Win->setAccessibleName(result2 ? QStringLiteral("Player 2's result: %1").arg(*result2)
+                                            : QStringLiteral("Player 2's result"));
+    m_player2Win->setAccessibleDescription(points);
 }
 
 void Tournament::followShownGame()
@@ -152,6 +178,7 @@ void Tournament::emptyPanel(const QString &notice)
     m_player1->clear();
     m_player2->clear();
     clearResults();
+    showByeHint();
     m_gameNotice->setText(notice);
     m_gameNotice->setVisible(!notice.isEmpty());
     m_versus->setVisible(notice.isEmpty());
@@ -163,7 +190,7 @@ void Tournament::clearResults()
 {
     m_player1Win->setCurrentIndex(-1);
     m_player1Win->setEditText(QString());
-    m_player2Win->clear();
+    showPlayer2Result(QString());
     m_player1Power->clear();
     m_player2Power->clear();
 }
@@ -172,8 +199,8 @@ void Tournament::chooseResult(int index)
 {
     if (m_resultTyped || index < 0)
         return;
-    if (const auto result = Round::player2Result(m_player1Win->itemText(index)))
-        m_player2Win->setText(*result);
+    if (Round::player2Result(m_player1Win->itemText(index)))
+        showPlayer2Result(m_player1Win->itemText(index));
 }
 
 void Tournament::recordGame()
@@ -279,8 +306,8 @@ void Tournament::fillPanel(const QString &result1, double power1, double power2)
     const int index = m_player1Win->findText(result1, Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_player1Win->setCurrentIndex(index);
     m_player1Win->setEditText(result1);
-    if (const auto result2 = Round::player2Result(result1))
-        m_player2Win->setText(*result2);
+    if (Round::player2Result(result1))
+        showPlayer2Result(result1);
     m_player1Power->setText(Round::powerText(power1));
     m_player2Power->setText(m_player2->text() == Round::bye() ? QString()
                                                               : Round::powerText(power2));

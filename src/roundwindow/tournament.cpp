@@ -137,6 +137,7 @@ void Tournament::nameControls(const QString &listsHelp, const QString &gameHelp)
     Ui::speakAs(m_player1Win, caption("Label6"), QStringLiteral("Player 1's result"), QChar(),
                 gameHelp);
     Ui::speakAs(m_player2Win, caption("Label7"), QStringLiteral("Player 2's result"));
+    m_player1Help = m_player1Win->accessibleDescription();
     Ui::speakAs(m_player1Power, caption("Label4"), QStringLiteral("Player 1's power"), QChar(),
                 gameHelp);
     Ui::speakAs(m_player2Power, caption("Label5"), QStringLiteral("Player 2's power"), QChar(),

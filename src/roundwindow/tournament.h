@@ -109,6 +109,12 @@ private:
                 double power2);
     /// Fills the panel with a result and powers, as a reopened game or a report shows them.
     void fillPanel(const QString &result1, double power1, double power2);
+    /// Player 2's result for player 1's, with the points it gives in its tool tip and in
+    /// what a screen reader says (empty: no result shown).
+    void showPlayer2Result(const QString &result1);
+    /// Player 1's result says what to choose where the game shown is a bye that is not
+    /// recorded by itself.
+    void showByeHint();
     /// Marks the rows whose tables have reports (a tool tip with the reports, a tint).
     void showReports();
     void takeReport();
@@ -134,6 +140,8 @@ private:
     // Set while the result field finishes an edit: a typed text never sets player 2's
     // result, even when it matches an entry of the list.
     bool m_resultTyped = false;
+    /// What a screen reader says of player 1's result beside its name.
+    QString m_player1Help;
     // Set while a step of this window runs: the changes it makes are the organiser's own and
     // leave the panel to the step.
     bool m_ownStep = false;

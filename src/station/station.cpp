@@ -55,8 +55,10 @@ Station::Station(Choice choice) : m_choice(std::move(choice))
     if (m_choice.server) {
         m_link = std::make_unique<Data::ServerLink>(*m_choice.server, m_choice.stationName());
         m_players = std::make_unique<Players::PlayerStore>(*m_link);
+        m_defaults = std::make_unique<StoredOptionDefaults>(m_link.get());
     } else {
         m_players = std::make_unique<Players::PlayerStore>();
+        m_defaults = std::make_unique<StoredOptionDefaults>();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/serverlink.h"
 #include "history/archiveaccess.h"
 #include "players/playerstore.h"
+#include "tournament/optiondefaults.h"
 #include "tournament/tournamentstore.h"
 
 #include <memory>
@@ -65,6 +66,8 @@ public:
     History::ArchiveAccess archive();
     /// The stored players the station registers from.
     Players::PlayerStore &players() { return *m_players; }
+    /// The options a new tournament starts with, kept beside the stored players.
+    OptionDefaults &optionDefaults() { return *m_defaults; }
 
 private:
     Choice m_choice;
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<Data::ServerLink> m_link;
     std::unique_ptr<TournamentStore> m_store;
     std::unique_ptr<Players::PlayerStore> m_players;
+    std::unique_ptr<OptionDefaults> m_defaults;
 };
 
 } // namespace Zuvi::Station

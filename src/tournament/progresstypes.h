@@ -1,5 +1,7 @@
 #pragma once
 
+#include "round/scoring.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -43,7 +45,7 @@ struct Game
     QString player1;
     QString player2; ///< "Bye" for a bye
     QString result1; ///< player 1's result as chosen or typed
-    int points1 = 0; ///< player 1's points; player 2 got 3 - points1 (none for a bye)
+    int points1 = 0; ///< player 1's points; player 2's: Round::player2PointsOf() (none for a bye)
     double power1 = 0;
     double power2 = 0;
     QString station; ///< the station that recorded it, where stations share the tournament
@@ -166,6 +168,10 @@ struct State
     qint64 clockEndMs = 0;       ///< when a running clock reaches 0 (ms since the epoch)
     qint64 clockLeftSeconds = 0; ///< time left on a stopped clock
     bool avoidRematches = false;
+    /// How a True Draw scores; fixed once the tournament's first game is recorded.
+    Round::DrawRule draws = Round::DrawRule::Split;
+    /// The bye's game is recorded as a Full Win for its entrant with the pairing.
+    bool byeFullWin = false;
     bool bigScreenOpen = false; ///< the big screen was open: a resume opens it again
     /// Where the players' page was served ("address port"; empty: it was not): a resume
     /// serves it there again.

@@ -50,8 +50,8 @@ StateChanges compareStates(const State &before, const State &after)
     changes.pairing = !changes.samePairing && (before.roundOpen || after.roundOpen);
     changes.round = before.roundcounter != after.roundcounter ||
                     before.roundOpen != after.roundOpen || before.roundsText != after.roundsText ||
-                    before.avoidRematches != after.avoidRematches ||
-                    before.started != after.started;
+                    before.avoidRematches != after.avoidRematches || before.draws != after.draws ||
+                    before.byeFullWin != after.byeFullWin || before.started != after.started;
     changes.entrants = !sameEntrants(before.entrants, after.entrants);
     changes.games = !sameRecords(before, after);
     changes.published = pairingPublished(before) != pairingPublished(after) ||

@@ -178,6 +178,8 @@ QList<std::pair<QString, QVariant>> stateValues(const State &state)
         {QStringLiteral("clockEnd"), state.clockEndMs},
         {QStringLiteral("clockLeft"), state.clockLeftSeconds},
         {QStringLiteral("avoidRematches"), int(state.avoidRematches)},
+        {QStringLiteral("draws"), int(state.draws)},
+        {QStringLiteral("byeFullWin"), int(state.byeFullWin)},
         {QStringLiteral("bigScreenOpen"), int(state.bigScreenOpen)},
         {QStringLiteral("pageServedAt"), state.pageServedAt},
         {QStringLiteral("reviewPairings"), int(state.reviewPairings)},
@@ -213,6 +215,8 @@ void takeStateValues(State &state, const QHash<QString, QVariant> &values)
     state.clockEndMs = whole("clockEnd");
     state.clockLeftSeconds = whole("clockLeft");
     state.avoidRematches = flag("avoidRematches");
+    state.draws = Round::drawRuleFromValue(whole("draws"));
+    state.byeFullWin = flag("byeFullWin");
     state.bigScreenOpen = flag("bigScreenOpen");
     state.pageServedAt = text("pageServedAt");
     state.reviewPairings = flag("reviewPairings");

@@ -250,12 +250,17 @@ TournamentProgress::AddResult TournamentProgress::addEntrant(const QString &name
     // paired from the next pairing on.
     const int position = int(m_state.entrants.size());
     const bool intoStandings = m_state.started;
+    // The first entrant of a registration stores the options it starts with (remembered
+    // from the last tournament), so that a resume finds them.
+    const bool firstEntrant = !m_state.started && position == 0;
     store(
         {"entrant added", Check::Pairing, true},
         [&](ProgressTables &tables) {
             if (intoStandings)
                 tables.addToStandings(entrant);
             tables.writeEntrant(position, entrant);
+            if (firstEntrant)
+                tables.writeValues(Progress::stateValues(m_state));
         },
         Fresh::ReplaceFinished);
     m_state.entrants.append(entrant);
@@ -331,6 +336,89 @@ void TournamentProgress::setAvoidRematches(bool on)
     next.avoidRematches = on;
     storeOptions(next, Fresh::ReplaceFinished, true);
     m_state.avoidRematches = on;
+    rememberOption(QStringLiteral("avoidRematches"), int(on));
+}
+
+TournamentProgress::DrawsRefusal TournamentProgress::setDraws(Round::DrawRule rule)
+{
+    if (m_state.draws == rule)
+        return DrawsRefusal::None;
+    // Changed after a game, the standings would add points of two rules. A finished
+    // tournament shown until the next one's first step counts as the next one.
+    if (!m_staleStored && !m_state.games.isEmpty())
+        return DrawsRefusal::GamesRecorded;
+    State next = m_state;
+    next.draws = rule;
+    storeOptions(next, Fresh::ReplaceFinished, true);
+    m_state.draws = rule;
+    rememberOption(QStringLiteral("draws"), int(rule));
+    Q_EMIT roundChanged();
+    return DrawsRefusal::None;
+}
+
+void TournamentProgress::setByeFullWin(bool on)
+{
+    if (m_state.byeFullWin == on)
+        return;
+    State next = m_state;
+    next.byeFullWin = on;
+    storeOptions(next, Fresh::ReplaceFinished, true);
+    m_state.byeFullWin = on;
+    rememberOption(QStringLiteral("byeFullWin"), int(on));
+    Q_EMIT roundChanged();
+}
+
+void TournamentProgress::setOptionDefaults(OptionDefaults *defaults)
+{
+    m_defaults = defaults;
+    if (m_state.started || !m_state.entrants.isEmpty())
+        return;
+    takeDefaults(m_state);
+    Q_EMIT roundChanged();
+    Q_EMIT publishedChanged();
+    Q_EMIT reportsChanged();
+}
+
+void TournamentProgress::takeDefaults(State &state) const
+{
+    const QHash<QString, int> chosen = m_defaults ? m_defaults->read() : QHash<QString, int>();
+    state.avoidRematches = chosen.value(QStringLiteral("avoidRematches")) != 0;
+    state.reviewPairings = chosen.value(QStringLiteral("reviewPairings")) != 0;
+    state.takeReports = chosen.value(QStringLiteral("takeReports")) != 0;
+    state.draws = Round::drawRuleFromValue(chosen.value(QStringLiteral("draws")));
+    state.byeFullWin = chosen.value(QStringLiteral("byeFullWin")) != 0;
+}
+
+void TournamentProgress::rememberOption(const QString &key, int value)
+{
+    if (m_defaults)
+        m_defaults->remember(key, value);
+}
+
+void TournamentProgress::newTournament()
+{
+    State next;
+    takeDefaults(next);
+    // What this station shows of its screens stays as it is.
+    next.bigScreenOpen = m_state.bigScreenOpen;
+    next.pageServedAt = m_state.pageServedAt;
+    // The archive is left alone: the last round's end archived a finished tournament.
+    store({"new tournament", Check::Counter, true}, [&](ProgressTables &tables) {
+        tables.clearProgress();
+        tables.startStandings({});
+        tables.writeValues(Progress::stateValues(next));
+    });
+    m_state = std::move(next);
+    m_stored.reset();
+    m_staleStored = false;
+    m_openSeats.clear();
+    m_clock.reset();
+    Q_EMIT roundChanged();
+    Q_EMIT entrantsChanged();
+    Q_EMIT pairingChanged({});
+    Q_EMIT gamesChanged();
+    Q_EMIT publishedChanged();
+    Q_EMIT reportsChanged();
 }
 
 void TournamentProgress::setBigScreenOpen(bool open)
@@ -375,6 +463,7 @@ void TournamentProgress::setReviewPairings(bool on)
     m_state.reviewPairings = next.reviewPairings;
     m_state.publishedRound = next.publishedRound;
     m_state.publishedPairing = next.publishedPairing;
+    rememberOption(QStringLiteral("reviewPairings"), int(on));
     Q_EMIT publishedChanged();
 }
 

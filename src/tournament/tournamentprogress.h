@@ -2,6 +2,7 @@
 
 #include "round/pairing.h"
 #include "round/roundclock.h"
+#include "tournament/optiondefaults.h"
 #include "tournament/progresstypes.h"
 #include "tournament/tablereports.h"
 #include "tournament/tournamentstore.h"
@@ -121,6 +122,27 @@ public:
     /// dropped entrant has that name.
     bool reinstate(const QString &name);
     void setAvoidRematches(bool on);
+
+    /// How a True Draw scores in this tournament.
+    Round::DrawRule draws() const { return m_state.draws; }
+    enum class DrawsRefusal { None, GamesRecorded };
+    /// "Draws": the rule for this tournament's True Draws. Refused once a game is recorded,
+    /// so that every game of a tournament scores by one rule.
+    DrawsRefusal setDraws(Round::DrawRule rule);
+    /// "A bye scores as a Full Win": whether the bye's game is recorded with the pairing.
+    bool byeFullWin() const { return m_state.byeFullWin; }
+    /// Turns the bye's Full Win on or off from the next pairing on.
+    void setByeFullWin(bool on);
+
+    /// Where the options a new tournament starts with are remembered (null: nowhere), which
+    /// must outlive the model. A tournament not yet begun (no entrants, not started) takes
+    /// the remembered choices at once; every later choice of an option is remembered.
+    void setOptionDefaults(OptionDefaults *defaults);
+    /// "New tournament…": the tournament shown goes (a finished one stays in the club's
+    /// archive, where its last round's end put it; an unfinished one is not archived), the
+    /// standings empty, and registration starts afresh at round 1 with the remembered
+    /// options, as a start-up that declines to resume would. The stored players stay.
+    void newTournament();
     /// Whether the big screen is open, kept with the tournament so that a resume opens it
     /// again.
     bool bigScreenOpen() const { return m_state.bigScreenOpen; }
@@ -282,6 +304,10 @@ private:
     /// reportsBecome in the same change.
     RecordRefusal record(const Progress::GameRef &game, const QString &result1, double power1,
                          double power2, Progress::Report::Fate reportsBecome);
+    /// The options of state set to the remembered choices (off where none is remembered).
+    void takeDefaults(Progress::State &state) const;
+    /// Remembers the organiser's choice of an option for the next tournament.
+    void rememberOption(const QString &key, int value);
     /// The index of a recorded game in the state, or -1.
     qsizetype gameIndex(qint64 gameId) const;
     /// Stores the entrants as given, then takes them over and announces them.
@@ -336,6 +362,7 @@ private:
     QList<int> m_openSeats;
     Round::RoundClock m_clock;
     RandomSource m_randomSource;
+    OptionDefaults *m_defaults = nullptr;
 };
 
 } // namespace Zuvi

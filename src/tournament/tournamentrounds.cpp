@@ -37,11 +37,11 @@ namespace {
 /// A game played at a seat of a pairing, with player 1's result and both powers (a bye has
 /// no power): what "Game Over", a game recorded late and an amend record.
 Game gameWithResult(Game game, const QString &result1, double power1, double power2,
-                    const QString &station)
+                    const QString &station, Round::DrawRule draws)
 {
     game.station = station;
     game.result1 = result1;
-    game.points1 = Round::player1Points(result1);
+    game.points1 = Round::player1Points(result1, draws);
     game.power1 = power1;
     game.power2 = game.player2 == Round::bye() ? 0 : power2;
     return game;
@@ -53,7 +53,8 @@ QList<StandingsChange> changesOf(const Game &game, int sign)
 {
     QList<StandingsChange> changes{{game.player1, sign * game.points1, sign * game.power1}};
     if (game.player2 != Round::bye())
-        changes.append({game.player2, sign * (3 - game.points1), sign * game.power2});
+        changes.append({game.player2, sign * Round::player2PointsOf(game.result1, game.points1),
+                        sign * game.power2});
     return changes;
 }
 
@@ -75,6 +76,15 @@ void checkStillOpen(ProgressTables &tables, const Game &game)
             QStringLiteral("Table %1 was recorded at another station a moment ago.")
                 .arg(game.seat + 1));
     }
+}
+
+qsizetype gameIndexIn(const QList<Game> &games, qint64 id)
+{
+    for (qsizetype i = 0; i < games.size(); ++i) {
+        if (games.at(i).id == id)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -148,6 +158,9 @@ void TournamentProgress::startRound(const QString &roundsText)
         Q_EMIT entrantsChanged();
     if (pair)
         Q_EMIT pairingChanged({});
+    // The bye's game recorded with the pairing.
+    if (pair && m_state.byeFullWin)
+        Q_EMIT gamesChanged();
     if ((pair && m_state.takeReports) || m_state.playerCodes.size() != previousCodes)
         Q_EMIT reportsChanged();
 }
@@ -156,6 +169,27 @@ void TournamentProgress::pairAndWrite(ProgressTables &tables, State &next, bool 
 {
     if (pairRound(next, redraw, [&tables] { return tables.standings(); }))
         tables.writeEntrants(next.entrants);
+    // With the option on, the bye's game is a Full Win recorded with the pairing, so that
+    // it is stored, shown and taken back as any other game.
+    if (next.byeFullWin) {
+        for (int i = 0; i < next.seats.size(); ++i) {
+            Seat &seat = next.seats[i];
+            if (seat.player2 != Round::bye() || seat.recorded)
+                continue;
+            Game game;
+            game.round = next.roundcounter;
+            game.pairing = next.pairingNumber;
+            game.seat = i;
+            game.player1 = seat.player1;
+            game.player2 = seat.player2;
+            game = gameWithResult(std::move(game), QStringLiteral("Full Win"), 0, 0,
+                                  m_store->station(), next.draws);
+            tables.changeStandings(changesOf(game, 1));
+            game.id = tables.insertGame(game);
+            next.games.append(game);
+            seat.recorded = true;
+        }
+    }
     tables.writeSeats(next.seats);
 }
 
@@ -330,12 +364,15 @@ bool TournamentProgress::recordedFromReports(const Progress::GameRef &game) cons
 
 void TournamentProgress::storeReports(const State &next, bool organising)
 {
+    const bool takeChanged = next.takeReports != m_state.takeReports;
     store({organising ? "report options set" : "reports kept", Check::Unchecked, organising},
           [&](ProgressTables &tables) { tables.writeValues(Progress::reportStateValues(next)); });
     m_state.takeReports = next.takeReports;
     m_state.confirmReports = next.confirmReports;
     m_state.reports = next.reports;
     m_state.playerCodes = next.playerCodes;
+    if (organising && takeChanged)
+        rememberOption(QStringLiteral("takeReports"), int(m_state.takeReports));
     Q_EMIT reportsChanged();
 }
 
@@ -376,7 +413,8 @@ TournamentProgress::RecordRefusal TournamentProgress::record(const Progress::Gam
     game.seat = seatIndex;
     game.player1 = seat.player1;
     game.player2 = seat.player2;
-    game = gameWithResult(std::move(game), result1, power1, power2, m_store->station());
+    game =
+        gameWithResult(std::move(game), result1, power1, power2, m_store->station(), m_state.draws);
     seat.recorded = true;
     // The table's pending result reports are settled with the game.
     State reports = m_state;
@@ -449,12 +487,16 @@ void TournamentProgress::amendGame(qint64 gameId, const QString &result1, double
     if (at < 0)
         return;
     const Game old = m_state.games.at(at);
-    const Game game = gameWithResult(old, result1, power1, power2, m_store->station());
+    const Game game =
+        gameWithResult(old, result1, power1, power2, m_store->station(), m_state.draws);
 
     QList<StandingsChange> changes{
         {game.player1, game.points1 - old.points1, game.power1 - old.power1}};
     if (game.player2 != Round::bye())
-        changes.append({game.player2, old.points1 - game.points1, game.power2 - old.power2});
+        changes.append({game.player2,
+                        Round::player2PointsOf(game.result1, game.points1) -
+                            Round::player2PointsOf(old.result1, old.points1),
+                        game.power2 - old.power2});
     // A finished tournament's archived results follow the amended game.
     const bool over = isOver(m_state);
     State after;
@@ -496,7 +538,8 @@ void TournamentProgress::recordMissedGame(const Progress::MissedGame &missed,
     game.seat = kept.seat;
     game.player1 = kept.player1;
     game.player2 = kept.player2;
-    game = gameWithResult(std::move(game), result1, power1, power2, m_store->station());
+    game =
+        gameWithResult(std::move(game), result1, power1, power2, m_store->station(), m_state.draws);
 
     // Both players' rows, the game, the missing game's row and the lists' scores change
     // together or not at all.
@@ -640,11 +683,22 @@ TournamentProgress::RepairRefusal TournamentProgress::repairRound()
 {
     if (!m_state.roundOpen)
         return RepairRefusal::NoRound;
-    if (!openRoundGames().isEmpty())
-        return RepairRefusal::GamesRecorded;
+    // A bye's game recorded with the pairing goes with it; any other game blocks.
+    QList<Game> byeGames;
+    for (const Game &game : openRoundGames()) {
+        if (game.player2 != Round::bye())
+            return RepairRefusal::GamesRecorded;
+        byeGames.append(game);
+    }
     State next = withRoundClosed();
+    for (const Game &game : std::as_const(byeGames))
+        next.games.removeAt(gameIndexIn(next.games, game.id));
     const bool redraw = next.roundcounter == 1;
     store({"round left", Check::Pairing, true}, [&](ProgressTables &tables) {
+        for (const Game &game : std::as_const(byeGames)) {
+            tables.deleteGame(game.id);
+            tables.changeStandings(changesOf(game, -1));
+        }
         pairAndWrite(tables, next, redraw);
         tables.writeValues(Progress::stateValues(next));
     });
@@ -653,6 +707,8 @@ TournamentProgress::RepairRefusal TournamentProgress::repairRound()
     rebuildOpenSeats();
     Q_EMIT entrantsChanged();
     Q_EMIT pairingChanged({});
+    if (m_state.byeFullWin || !byeGames.isEmpty())
+        Q_EMIT gamesChanged();
     if (m_state.takeReports)
         Q_EMIT reportsChanged();
     return RepairRefusal::None;

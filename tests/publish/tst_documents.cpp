@@ -169,6 +169,8 @@ private Q_SLOTS:
     void nothingToShowIsSaid();
     void fileThatCannotBeWrittenIsReported_data();
     void fileThatCannotBeWrittenIsReported();
+    void drawRuleIsNamedAndScoresTheGames_data();
+    void drawRuleIsNamedAndScoresTheGames();
 
     void initTestCase();
 
@@ -681,6 +683,55 @@ void TestDocuments::fileThatCannotBeWrittenIsReported()
     // Slips have no CSV.
     QVERIFY(writeCsv(DocumentKind::MatchSlips, sampleSnapshot(), m_dir.filePath("s.csv")));
     QVERIFY(!QFile::exists(m_dir.filePath("s.csv")));
+}
+
+void TestDocuments::drawRuleIsNamedAndScoresTheGames_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("points");
+
+    QTest::newRow("split: no line, 2 and 1")
+        << int(Round::DrawRule::Split) << QString() << QStringLiteral("2 1");
+    QTest::newRow("one each: named, 1 and 1")
+        << int(Round::DrawRule::OnePointEach) << QStringLiteral("Draws: 1 point each")
+        << QStringLiteral("1 1");
+}
+
+void TestDocuments::drawRuleIsNamedAndScoresTheGames()
+{
+    QFETCH(int, rule);
+    QFETCH(QString, note);
+    QFETCH(QString, points);
+
+    Snapshot snapshot = sampleSnapshot();
+    snapshot.draws = Round::DrawRule(rule);
+    const QString draw = QStringLiteral("True Draw");
+    snapshot.games = {{1,
+                       1,
+                       1,
+                       0,
+                       QStringLiteral("Müller, Zoë"),
+                       QStringLiteral("Snow, Jon"),
+                       draw,
+                       Round::player1Points(draw, snapshot.draws),
+                       1,
+                       1,
+                       {}}};
+    // The standings name a rule other than the standing one, on paper as in the table.
+    QCOMPARE(tableDocument(DocumentKind::Standings, snapshot).note, note);
+    const QString path = m_dir.filePath(QStringLiteral("draws.pdf"));
+    QVERIFY(!writePdf(DocumentKind::Standings, snapshot, path));
+    const QString text = pdfText(path);
+    QCOMPARE(text.contains(QStringLiteral("Draws:")), !note.isEmpty());
+    if (!note.isEmpty())
+        QVERIFY2(text.contains(note), qPrintable(text));
+    // Both players' points of the draw, in the games document and its CSV.
+    const QStringList row = tableDocument(DocumentKind::Games, snapshot).rows.first();
+    QCOMPARE(row.at(4) + QLatin1Char(' ') + row.at(7), points);
+    const std::optional<QList<QStringList>> csv = csvRows(DocumentKind::Games, snapshot);
+    QVERIFY(csv && csv->size() == 2);
+    QCOMPARE(csv->at(1).at(5) + QLatin1Char(' ') + csv->at(1).at(6), points);
 }
 
 QTEST_MAIN(TestDocuments)

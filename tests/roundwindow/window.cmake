@@ -9,3 +9,6 @@ zuvi_gui_test(tst_roundresults roundwindow/tst_roundresults.cpp)
 zuvi_gui_test(tst_reportsdesk roundwindow/tst_reportsdesk.cpp)
 zuvi_gui_test(tst_opengamesmodel roundwindow/tst_opengamesmodel.cpp)
 zuvi_gui_test(tst_tablesandmarks roundwindow/tst_tablesandmarks.cpp)
+# The scoring options through the windows: player 2's result with its points, the bye's
+# panel and its Full Win, and "New tournament…".
+zuvi_gui_test(tst_scoringwindows roundwindow/tst_scoringwindows.cpp)

@@ -4,6 +4,8 @@ zuvi_pure_test(tst_statechanges tournament/tst_statechanges.cpp)
 # The tournament model on its own, over a store kept in memory.
 zuvi_gui_test(tst_tournamentprogress tournament/tst_tournamentprogress.cpp)
 zuvi_gui_test(tst_keepingapart tournament/tst_keepingapart.cpp)
+# How the tournament scores (draws, the bye) and what the next tournament starts with.
+zuvi_gui_test(tst_scoringoptions tournament/tst_scoringoptions.cpp)
 
 # The tournament on a shared PostgreSQL server: a private cluster is started for these
 # tests and stopped after them, also when they fail. Without a server they fail.

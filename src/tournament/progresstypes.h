@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "round/tiebreakers.h"
+
 namespace Zuvi::Progress {
 
 /// One entrant as the registration window lists it.
@@ -96,6 +98,10 @@ struct StandingsRow
     double score = 0;
     double power = 0;
     bool dropped = false;
+    /// The values of the tournament's tiebreakers that have columns of their own (every
+    /// chosen one but power), in the chosen order; NaN where one does not apply. Empty
+    /// where power alone orders ties.
+    QList<double> tiebreaks;
 };
 
 /// A result (or a wish to drop) reported from a table on the players' page.
@@ -166,6 +172,8 @@ struct State
     qint64 clockEndMs = 0;       ///< when a running clock reaches 0 (ms since the epoch)
     qint64 clockLeftSeconds = 0; ///< time left on a stopped clock
     bool avoidRematches = false;
+    /// What orders entrants of equal score in the standings, in the organiser's order.
+    QList<Round::Tiebreaker> tiebreakers = Round::defaultTiebreakers();
     bool bigScreenOpen = false; ///< the big screen was open: a resume opens it again
     /// Where the players' page was served ("address port"; empty: it was not): a resume
     /// serves it there again.

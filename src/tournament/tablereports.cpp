@@ -177,6 +177,7 @@ QList<std::pair<QString, QVariant>> stateValues(const State &state)
         {QStringLiteral("clockEnd"), state.clockEndMs},
         {QStringLiteral("clockLeft"), state.clockLeftSeconds},
         {QStringLiteral("avoidRematches"), int(state.avoidRematches)},
+        {QStringLiteral("tiebreakers"), Round::tiebreakersText(state.tiebreakers)},
         {QStringLiteral("bigScreenOpen"), int(state.bigScreenOpen)},
         {QStringLiteral("pageServedAt"), state.pageServedAt},
         {QStringLiteral("reviewPairings"), int(state.reviewPairings)},
@@ -212,6 +213,7 @@ void takeStateValues(State &state, const QHash<QString, QVariant> &values)
     state.clockEndMs = whole("clockEnd");
     state.clockLeftSeconds = whole("clockLeft");
     state.avoidRematches = flag("avoidRematches");
+    state.tiebreakers = Round::tiebreakersFromText(text("tiebreakers"));
     state.bigScreenOpen = flag("bigScreenOpen");
     state.pageServedAt = text("pageServedAt");
     state.reviewPairings = flag("reviewPairings");

@@ -60,6 +60,8 @@ struct TableDocument
     QString pageAddress;
     QList<TableColumn> columns;
     QList<QStringList> rows;
+    /// Printed at the foot of each page where set (what ordered the standings' ties).
+    QString footnote = {};
 };
 
 /// The table of a tabular document (every kind but the match slips).

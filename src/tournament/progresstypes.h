@@ -101,7 +101,7 @@ struct StandingsRow
     /// The values of the tournament's tiebreakers that have columns of their own (every
     /// chosen one but power), in the chosen order; NaN where one does not apply. Empty
     /// where power alone orders ties.
-    QList<double> tiebreaks;
+    QList<double> tiebreaks = {};
 };
 
 /// A result (or a wish to drop) reported from a table on the players' page.

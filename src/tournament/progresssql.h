@@ -92,12 +92,8 @@ template <typename Connection> QList<Progress::StandingsRow> readStandings(Conne
 {
     QList<Progress::StandingsRow> rows;
     forEachRow(db, Data::Sql::selectStandings(), [&](const auto &row) {
-        rows.append({row.text(0),
-                     row.text(1),
-                     row.value(2).toDouble(),
-                     row.value(3).toDouble(),
-                     false,
-                     {}});
+        rows.append(
+            {row.text(0), row.text(1), row.value(2).toDouble(), row.value(3).toDouble(), false});
     });
     return rows;
 }

@@ -17,6 +17,7 @@
 #include "playereditor/datacontrol.h"
 #include "playereditor/playerinfo.h"
 #include "registration/throne.h"
+#include "round/tiebreakers.h"
 #include "roundwindow/tournament.h"
 #include "station/station.h"
 #include "tournament/tournamentprogress.h"
@@ -833,6 +834,26 @@ void tournamentActions(Throne &throne, const QStringList &entrantNames)
                    QStringLiteral("the standings were not shown"));
     g_rows.append(endRow);
     g_rows.append(pairRow);
+
+    // The standings as the room's documents read them, with every tiebreaker chosen, beside
+    // the same read with power alone (the floor): the tiebreakers' values from the games
+    // and the order they give.
+    Row tiebreakRow{QStringLiteral("Standings with tiebreakers"),
+                    QStringLiteral("5,000 entrants"),
+                    21,
+                    {},
+                    {},
+                    0};
+    TournamentProgress &model = *throne.progress();
+    qsizetype rowsRead = 0;
+    std::tie(tiebreakRow.app, tiebreakRow.floor) = Bench::measureInTurns(
+        tiebreakRow.reps,
+        {[&] { Core::runGuarded([&] { model.setTiebreakers(Round::allTiebreakers()); }); },
+         [&] { rowsRead = model.standings().size(); },
+         [&] { Core::runGuarded([&] { model.setTiebreakers({}); }); },
+         [&] { rowsRead = model.standings().size(); }});
+    Bench::require(rowsRead == entrants, QStringLiteral("the standings were not read"));
+    g_rows.append(tiebreakRow);
 }
 
 // The resume of a round being played and the undo of its last game, with 5,000 entrants:

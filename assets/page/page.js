@@ -130,6 +130,16 @@ function render() {
   }
   document.getElementById('pairings-section').hidden = state.pairings.length === 0;
 
+  // The tiebreakers beyond power, each a column after the power, named in a note below.
+  const tiebreakers = state.tiebreakers || [];
+  const standingsHead = document.querySelector('#standings thead tr');
+  for (const th of standingsHead.querySelectorAll('th.tiebreak'))
+    th.remove();
+  for (const heading of tiebreakers)
+    standingsHead.appendChild(text('th', heading, 'number tiebreak'));
+  const note = document.getElementById('standings-note');
+  note.textContent = state.tiebreakNote || '';
+  note.hidden = !state.tiebreakNote;
   const standingsBody = document.querySelector('#standings tbody');
   standingsBody.replaceChildren();
   for (const row of state.standings) {
@@ -144,6 +154,8 @@ function render() {
     tr.appendChild(name);
     tr.appendChild(text('td', row.score, 'number'));
     tr.appendChild(text('td', row.power, 'number'));
+    for (const value of row.tiebreaks || [])
+      tr.appendChild(text('td', value, 'number'));
     if (me && row.name === me)
       tr.classList.add('mine');
     if (matches(row.name, wanted)) {

@@ -231,16 +231,31 @@ QByteArray PageServer::stateJson()
     state.insert(QStringLiteral("reports"), m_acceptReports && m_desk->takeReports() &&
                                                 snapshot.roundOpen && !snapshot.pairings.isEmpty());
     QJsonArray standings;
+    // The chosen tiebreakers but power are columns of their own, named in a note under them.
+    const QList<Round::Tiebreaker> tiebreaks = Publish::tiebreakColumns(snapshot);
     if (!snapshot.roundOpen) {
-        for (const Publish::RankedRow &row : snapshot.standings)
-            standings.append(QJsonObject{{QStringLiteral("rank"), row.rank},
-                                         {QStringLiteral("name"), row.name},
-                                         {QStringLiteral("house"), row.house},
-                                         {QStringLiteral("score"), Round::powerText(row.score)},
-                                         {QStringLiteral("power"), Round::powerText(row.power)},
-                                         {QStringLiteral("dropped"), row.dropped}});
+        for (const Publish::RankedRow &row : snapshot.standings) {
+            QJsonObject object{{QStringLiteral("rank"), row.rank},
+                               {QStringLiteral("name"), row.name},
+                               {QStringLiteral("house"), row.house},
+                               {QStringLiteral("score"), Round::powerText(row.score)},
+                               {QStringLiteral("power"), Round::powerText(row.power)},
+                               {QStringLiteral("dropped"), row.dropped}};
+            if (!tiebreaks.isEmpty()) {
+                QJsonArray values;
+                for (qsizetype c = 0; c < tiebreaks.size(); ++c)
+                    values.append(Round::tiebreakText(row.tiebreaks.value(c, qQNaN())));
+                object.insert(QStringLiteral("tiebreaks"), values);
+            }
+            standings.append(object);
+        }
     }
     state.insert(QStringLiteral("standings"), standings);
+    QJsonArray headings;
+    for (const Round::Tiebreaker tiebreaker : tiebreaks)
+        headings.append(Round::tiebreakerHeading(tiebreaker));
+    state.insert(QStringLiteral("tiebreakers"), headings);
+    state.insert(QStringLiteral("tiebreakNote"), Publish::tiebreakFootnote(snapshot.tiebreakers));
     m_json = QJsonDocument(state).toJson(QJsonDocument::Compact);
     m_etag =
         '"' + QCryptographicHash::hash(m_json, QCryptographicHash::Sha1).toHex().left(20) + '"';

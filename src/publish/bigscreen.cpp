@@ -151,8 +151,18 @@ QList<qreal> BigScreen::cellShares() const
 {
     if (m_showing == Showing::Pairings)
         return {0.50, 0.15, 0.35};
-    if (m_showing == Showing::Standings)
-        return {0.09, 0.43, 0.22, 0.11, 0.15};
+    if (m_showing == Showing::Standings) {
+        // Each tiebreak column beyond power takes a number's width; the rest shrink to make
+        // room for them.
+        QList<qreal> shares{0.09, 0.43, 0.22, 0.11, 0.15};
+        const qsizetype extra = tiebreakColumns(m_snapshot).size();
+        for (qsizetype c = 0; c < extra; ++c)
+            shares.append(0.13);
+        const qreal sum = 1.0 + 0.13 * qreal(extra);
+        for (qreal &share : shares)
+            share /= sum;
+        return shares;
+    }
     // A table of its own: the fitted columns (numbers) as wide as their longest text, the
     // others by their shares.
     QList<qreal> weights;
@@ -227,12 +237,14 @@ QList<BigScreen::Row> BigScreen::rowsFor(const Snapshot &snapshot) const
         return rows;
     }
     rows.reserve(snapshot.standings.size());
-    for (const RankedRow &row : snapshot.standings)
-        rows.append({{QString::number(row.rank), row.name, row.house, numberText(row.score),
-                      numberText(row.power)},
-                     false,
-                     row.dropped,
-                     0});
+    const qsizetype tiebreaks = tiebreakColumns(snapshot).size();
+    for (const RankedRow &row : snapshot.standings) {
+        QStringList cells{QString::number(row.rank), row.name, row.house, numberText(row.score),
+                          numberText(row.power)};
+        for (qsizetype c = 0; c < tiebreaks; ++c)
+            cells.append(Round::tiebreakText(row.tiebreaks.value(c, qQNaN())));
+        rows.append({cells, false, row.dropped, 0});
+    }
     return rows;
 }
 
@@ -287,7 +299,10 @@ QString BigScreen::heading() const
         return tr("Find your name: your table and opponent");
     if (!m_snapshot.started)
         return tr("Registration");
-    return documentTitle(DocumentKind::Standings, m_snapshot);
+    // The tiebreakers that ordered the ties are named after the title.
+    const QString footnote = tiebreakFootnote(m_snapshot.tiebreakers);
+    const QString title = documentTitle(DocumentKind::Standings, m_snapshot);
+    return footnote.isEmpty() ? title : tr("%1 \u2014 %2").arg(title, footnote);
 }
 
 QStringList BigScreen::columnHeadings() const
@@ -300,7 +315,10 @@ QStringList BigScreen::columnHeadings() const
             headings.append(column.header);
         return headings;
     }
-    return standingsHeadings();
+    QStringList headings = standingsHeadings();
+    for (const Round::Tiebreaker tiebreaker : tiebreakColumns(m_snapshot))
+        headings.append(Round::tiebreakerHeading(tiebreaker));
+    return headings;
 }
 
 QString BigScreen::roundText() const

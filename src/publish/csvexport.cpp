@@ -63,13 +63,26 @@ std::optional<QList<QStringList>> csvRows(DocumentKind kind, const Snapshot &sna
             rows.append({QString::number(snapshot.round), row.name, row.house, row.score,
                          QString::number(row.table), row.opponent, yesNo(row.recorded)});
         break;
-    case DocumentKind::Standings:
-        rows.append({QStringLiteral("rank"), QStringLiteral("name"), QStringLiteral("house"),
-                     QStringLiteral("score"), QStringLiteral("power"), QStringLiteral("dropped")});
-        for (const RankedRow &row : snapshot.standings)
-            rows.append({QString::number(row.rank), row.name, row.house, numberText(row.score),
-                         numberText(row.power), yesNo(row.dropped)});
+    case DocumentKind::Standings: {
+        // The chosen tiebreakers but power follow the columns every standings file has, each
+        // named by its heading, in the chosen order.
+        const QList<Round::Tiebreaker> tiebreaks = tiebreakColumns(snapshot);
+        QStringList heading{QStringLiteral("rank"),  QStringLiteral("name"),
+                            QStringLiteral("house"), QStringLiteral("score"),
+                            QStringLiteral("power"), QStringLiteral("dropped")};
+        for (const Round::Tiebreaker tiebreaker : tiebreaks)
+            heading.append(Round::tiebreakerName(tiebreaker));
+        rows.append(heading);
+        for (const RankedRow &row : snapshot.standings) {
+            QStringList texts{
+                QString::number(row.rank), row.name,          row.house, numberText(row.score),
+                numberText(row.power),     yesNo(row.dropped)};
+            for (qsizetype c = 0; c < tiebreaks.size(); ++c)
+                texts.append(Round::tiebreakText(row.tiebreaks.value(c, qQNaN())));
+            rows.append(texts);
+        }
         break;
+    }
     case DocumentKind::Games:
         rows.append({QStringLiteral("round"), QStringLiteral("table"), QStringLiteral("player1"),
                      QStringLiteral("player2"), QStringLiteral("result1"),

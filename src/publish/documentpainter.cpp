@@ -233,6 +233,14 @@ void DocumentPainter::paintTablePage(QPainter &painter, const QRectF &page, cons
         drawRow(m_table.rows.at(r), y, m.text);
         y += m.rowHeight;
     }
+    if (!m_table.footnote.isEmpty()) {
+        painter.setPen(Qt::black);
+        painter.setFont(m.small);
+        const QRectF foot(page.left(), page.bottom() - m.footHeight, page.width(), m.footHeight);
+        painter.drawText(
+            foot, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+            QFontMetricsF(m.small).elidedText(m_table.footnote, Qt::ElideRight, foot.width()));
+    }
 }
 
 void DocumentPainter::paintSlipsPage(QPainter &painter, const QRectF &page, const Metrics &m,

@@ -167,13 +167,29 @@ TableDocument tableDocument(DocumentKind kind, const Snapshot &snapshot)
             doc.note = tr("Draws: %1").arg(Round::drawRuleText(snapshot.draws));
         {
             const QStringList headings = standingsHeadings();
-            doc.columns = {{headings.at(0), 0, true, true}, {headings.at(1), 2.8},
-                           {headings.at(2), 1.4},           {headings.at(3), 0, true, true},
-                           {headings.at(4), 0, true, true}, {QString(), 0, false, true}};
+            doc.columns = {{headings.at(0), 0, true, true},
+                           {headings.at(1), 2.8},
+                           {headings.at(2), 1.4},
+                           {headings.at(3), 0, true, true},
+                           {headings.at(4), 0, true, true}};
         }
-        for (const RankedRow &row : snapshot.standings)
-            doc.rows.append({QString::number(row.rank), row.name, row.house, numberText(row.score),
-                             numberText(row.power), row.dropped ? tr("dropped") : QString()});
+        // Each chosen tiebreaker but power (which has its column) is a column of its own,
+        // named again in the footnote.
+        {
+            const QList<Round::Tiebreaker> tiebreaks = tiebreakColumns(snapshot);
+            for (const Round::Tiebreaker tiebreaker : tiebreaks)
+                doc.columns.append({Round::tiebreakerHeading(tiebreaker), 0, true, true});
+            doc.columns.append({QString(), 0, false, true});
+            doc.footnote = tiebreakFootnote(snapshot.tiebreakers);
+            for (const RankedRow &row : snapshot.standings) {
+                QStringList texts{QString::number(row.rank), row.name, row.house,
+                                  numberText(row.score), numberText(row.power)};
+                for (qsizetype c = 0; c < tiebreaks.size(); ++c)
+                    texts.append(Round::tiebreakText(row.tiebreaks.value(c, qQNaN())));
+                texts.append(row.dropped ? tr("dropped") : QString());
+                doc.rows.append(texts);
+            }
+        }
         break;
     case DocumentKind::Games:
         doc.columns = {{tr("Round"), 0, true, true},  {tr("Table"), 0, true, true},

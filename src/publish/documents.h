@@ -63,6 +63,8 @@ struct TableDocument
     QString note;
     QList<TableColumn> columns;
     QList<QStringList> rows;
+    /// Printed at the foot of each page where set (what ordered the standings' ties).
+    QString footnote = {};
 };
 
 /// The table of a tabular document (every kind but the match slips).

@@ -1,5 +1,6 @@
 #include "publish/snapshot.h"
 
+#include "tournament/standingsorder.h"
 #include "tournament/tablereports.h"
 
 #include "round/ranks.h"
@@ -49,20 +50,29 @@ QList<PairingRow> pairingRows(const Progress::State &state)
     return rows;
 }
 
-QList<RankedRow> rankStandings(const QList<Progress::StandingsRow> &standings)
+QList<RankedRow> rankStandings(const QList<Progress::StandingsRow> &standings,
+                               const QList<Round::Tiebreaker> &chosen)
 {
-    QList<std::pair<double, double>> keys;
-    keys.reserve(standings.size());
-    for (const Progress::StandingsRow &row : standings)
-        keys.append({row.score, row.power});
-    const QList<int> ranks = Round::sharedRanks(keys);
+    const QList<int> ranks = Progress::tiebreakRanks(standings, chosen);
     QList<RankedRow> ranked;
     ranked.reserve(standings.size());
     for (qsizetype i = 0; i < standings.size(); ++i) {
         const Progress::StandingsRow &row = standings.at(i);
-        ranked.append({ranks.at(i), row.name, row.house, row.score, row.power, row.dropped});
+        ranked.append(
+            {ranks.at(i), row.name, row.house, row.score, row.power, row.dropped, row.tiebreaks});
     }
     return ranked;
+}
+
+QString tiebreakFootnote(const QList<Round::Tiebreaker> &chosen)
+{
+    if (Round::tiebreakColumns(chosen).isEmpty())
+        return QString();
+    QStringList names;
+    for (const Round::Tiebreaker tiebreaker : chosen)
+        names.append(Round::tiebreakerName(tiebreaker));
+    names.append(QStringLiteral("the name"));
+    return QStringLiteral("Ties: %1.").arg(names.join(QStringLiteral(", then ")));
 }
 
 QList<NameRow> pairingsByName(const QList<PairingRow> &pairings, const QLocale &locale)
@@ -158,10 +168,11 @@ Snapshot makeSnapshot(const Progress::State &state, const QList<Progress::Standi
     snapshot.round = state.roundOpen ? state.roundcounter : state.roundcounter - 1;
     snapshot.rounds = rounds;
     snapshot.final = over && !state.roundOpen;
+    snapshot.tiebreakers = state.tiebreakers;
     if (state.roundOpen)
         snapshot.pairings = pairingRows(state);
     if (state.started) {
-        snapshot.standings = rankStandings(standings);
+        snapshot.standings = rankStandings(standings, state.tiebreakers);
     } else if (state.entrants.isEmpty() && !standings.isEmpty()) {
         snapshot.standingsAsStored = true;
         snapshot.standings = rankStandings(standings);

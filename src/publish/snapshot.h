@@ -45,12 +45,14 @@ struct NameRow
 /// One line of the standings with its rank.
 struct RankedRow
 {
-    int rank = 0; ///< entrants with the same score and power share a rank
+    int rank = 0; ///< entrants equal on the score and every chosen tiebreaker share a rank
     QString name;
     QString house;
     double score = 0;
     double power = 0;
     bool dropped = false;
+    /// The values of the snapshot's tiebreak columns, in their order (NaN: does not apply).
+    QList<double> tiebreaks = {};
 };
 
 /// What the room is shown of the tournament at one moment: the open round's pairing, the
@@ -72,8 +74,10 @@ struct Snapshot
     /// The players' page's address while it is served: the pairings and the match slips
     /// carry it as a QR code.
     QString pageAddress;
-    QList<PairingRow> pairings;  ///< the open round's tables, in table order
-    QList<RankedRow> standings;  ///< in standings order
+    QList<PairingRow> pairings; ///< the open round's tables, in table order
+    QList<RankedRow> standings; ///< in standings order
+    /// What ordered entrants of equal score: power alone unless the organiser chose more.
+    QList<Round::Tiebreaker> tiebreakers = Round::defaultTiebreakers();
     QList<Progress::Game> games; ///< every recorded game, oldest first
     /// How the tournament's True Draws score.
     Round::DrawRule draws = Round::DrawRule::Split;
@@ -94,9 +98,23 @@ Snapshot roomView(Snapshot snapshot, bool published);
 /// the entrant of that name.
 QList<PairingRow> pairingRows(const Progress::State &state);
 
-/// Ranks standings rows given in standings order: a row with the same score and power as
-/// the row above shares its rank; the next different row takes its position (1, 2, 2, 4).
-QList<RankedRow> rankStandings(const QList<Progress::StandingsRow> &standings);
+/// Ranks standings rows given in standings order: a row with the same score and the same
+/// values of the chosen tiebreakers (power alone by default) as the row above shares its
+/// rank; the next different row takes its position (1, 2, 2, 4).
+QList<RankedRow>
+rankStandings(const QList<Progress::StandingsRow> &standings,
+              const QList<Round::Tiebreaker> &chosen = Round::defaultTiebreakers());
+
+/// The columns the standings show beyond score and power: one per chosen tiebreaker but
+/// power, in the chosen order.
+inline QList<Round::Tiebreaker> tiebreakColumns(const Snapshot &snapshot)
+{
+    return Round::tiebreakColumns(snapshot.tiebreakers);
+}
+
+/// The line under the standings that names the tiebreakers (empty where power alone orders
+/// ties): "Ties: Opponents' average score, then Power, then the name."
+QString tiebreakFootnote(const QList<Round::Tiebreaker> &chosen);
 
 /// Every seated entrant (both players of each table, never "Bye") in alphabetical order of
 /// the name for the given locale: case and accents are secondary, so "Émile" stands among

@@ -95,6 +95,8 @@ public:
     QAction *reinstateAction() const { return m_reinstate; }
     QAction *avoidRematchesAction() const { return m_avoidRematches; }
     QAction *recordedGamesAction() const { return m_recordedGames; }
+    /// "Tiebreakers…": what orders the standings' ties.
+    QAction *tiebreakersAction() const { return m_tiebreakers; }
 
 Q_SIGNALS:
     /// A round window was opened (the start of a round, or a resumed round).
@@ -163,6 +165,8 @@ private:
     void openRoundWindow(bool resumed);
     void openPlayerEditor();
     void showRecordedGames();
+    /// "Tiebreakers…": the dialog, then the choice stored with the tournament.
+    void chooseTiebreakers();
     void showStoredHint();
     void placeBeside(QWidget *window) const;
 
@@ -195,6 +199,7 @@ private:
     QAction *m_avoidRematches = nullptr;
     QAction *m_recordedGames = nullptr;
     QAction *m_byeFullWin = nullptr;
+    QAction *m_tiebreakers = nullptr;
 
     /// PlayerInfo's id of each row of StoredPlayers.
     QList<qint64> m_storedIds;

@@ -10,6 +10,7 @@
 #include "page/pageserver.h"
 #include "registration/keepapartdialog.h"
 #include "registration/stationdialog.h"
+#include "registration/tiebreakerdialog.h"
 
 #include "core/errorpath.h"
 #include "data/dberror.h"
@@ -143,6 +144,12 @@ void Throne::buildActions()
         m_avoidRematches->setChecked(m_progress->avoidRematches());
     });
     connect(m_recordedGames, &QAction::triggered, this, guarded([this] { showRecordedGames(); }));
+    // What orders the standings' ties, chosen and put in order in a dialog of its own.
+    m_tiebreakers = new QAction(QStringLiteral("Tiebreakers\u2026"), this);
+    m_tiebreakers->setObjectName(QStringLiteral("Tiebreakers"));
+    m_tiebreakers->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    connect(m_tiebreakers, &QAction::triggered, this, guarded([this] { chooseTiebreakers(); }));
+    addContextActions({m_tiebreakers});
     connect(m_progress, &TournamentProgress::entrantsChanged, this,
             guarded([this] { showEntrants(); }));
     connect(m_progress, &TournamentProgress::roundChanged, this, guarded([this] { showRound(); }));
@@ -179,6 +186,18 @@ QList<QAction *> Throne::stationActions()
                 Q_EMIT stationChosen();
             }));
     return {connectAction, reconnect, local};
+}
+
+void Throne::chooseTiebreakers()
+{
+    // An option of the tournament: refused where this station takes results only.
+    if (m_progress->resultsOnly()) {
+        Ui::message(this, resultsOnlyRefusal(m_progress->station()));
+        return;
+    }
+    TiebreakerDialog dialog(m_progress->tiebreakers(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_progress->setTiebreakers(dialog.chosen());
 }
 
 std::unique_ptr<Station::Station> Throne::takeChosenStation()

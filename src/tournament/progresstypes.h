@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "round/tiebreakers.h"
+
 namespace Zuvi::Progress {
 
 /// One entrant as the registration window lists it.
@@ -98,6 +100,10 @@ struct StandingsRow
     double score = 0;
     double power = 0;
     bool dropped = false;
+    /// The values of the tournament's tiebreakers that have columns of their own (every
+    /// chosen one but power), in the chosen order; NaN where one does not apply. Empty
+    /// where power alone orders ties.
+    QList<double> tiebreaks = {};
 };
 
 /// A result (or a wish to drop) reported from a table on the players' page.
@@ -172,6 +178,8 @@ struct State
     Round::DrawRule draws = Round::DrawRule::Split;
     /// The bye's game is recorded as a Full Win for its entrant with the pairing.
     bool byeFullWin = false;
+    /// What orders entrants of equal score in the standings, in the organiser's order.
+    QList<Round::Tiebreaker> tiebreakers = Round::defaultTiebreakers();
     bool bigScreenOpen = false; ///< the big screen was open: a resume opens it again
     /// Where the players' page was served ("address port"; empty: it was not): a resume
     /// serves it there again.

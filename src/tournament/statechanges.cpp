@@ -51,7 +51,8 @@ StateChanges compareStates(const State &before, const State &after)
     changes.round = before.roundcounter != after.roundcounter ||
                     before.roundOpen != after.roundOpen || before.roundsText != after.roundsText ||
                     before.avoidRematches != after.avoidRematches || before.draws != after.draws ||
-                    before.byeFullWin != after.byeFullWin || before.started != after.started;
+                    before.byeFullWin != after.byeFullWin ||
+                    before.tiebreakers != after.tiebreakers || before.started != after.started;
     changes.entrants = !sameEntrants(before.entrants, after.entrants);
     changes.games = !sameRecords(before, after);
     changes.published = pairingPublished(before) != pairingPublished(after) ||

@@ -180,6 +180,7 @@ QList<std::pair<QString, QVariant>> stateValues(const State &state)
         {QStringLiteral("avoidRematches"), int(state.avoidRematches)},
         {QStringLiteral("draws"), int(state.draws)},
         {QStringLiteral("byeFullWin"), int(state.byeFullWin)},
+        {QStringLiteral("tiebreakers"), Round::tiebreakersText(state.tiebreakers)},
         {QStringLiteral("bigScreenOpen"), int(state.bigScreenOpen)},
         {QStringLiteral("pageServedAt"), state.pageServedAt},
         {QStringLiteral("reviewPairings"), int(state.reviewPairings)},
@@ -217,6 +218,7 @@ void takeStateValues(State &state, const QHash<QString, QVariant> &values)
     state.avoidRematches = flag("avoidRematches");
     state.draws = Round::drawRuleFromValue(whole("draws"));
     state.byeFullWin = flag("byeFullWin");
+    state.tiebreakers = Round::tiebreakersFromText(text("tiebreakers"));
     state.bigScreenOpen = flag("bigScreenOpen");
     state.pageServedAt = text("pageServedAt");
     state.reviewPairings = flag("reviewPairings");

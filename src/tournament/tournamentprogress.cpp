@@ -9,6 +9,7 @@
 #include "round/rematchpairing.h"
 #include "round/scoring.h"
 #include "round/standingspairing.h"
+#include "tournament/standingsorder.h"
 #include "tournament/statechanges.h"
 #include "tournament/tablereports.h"
 #include "tournament/tournamentstore.h"
@@ -86,10 +87,16 @@ QList<Progress::StandingsRow> TournamentProgress::standings() const
         if (entrant.dropped)
             dropped.insert(entrant.name);
     }
-    QList<Progress::StandingsRow> rows = m_store->standings();
+    QList<Progress::StandingsRow> rows = ordered(m_state, m_store->standings());
     for (Progress::StandingsRow &row : rows)
         row.dropped = dropped.contains(row.name);
     return rows;
+}
+
+QList<Progress::StandingsRow>
+TournamentProgress::ordered(const State &state, const QList<Progress::StandingsRow> &stored)
+{
+    return Progress::orderStandings(stored, state.games, state.tiebreakers);
 }
 
 // ---- Start-up ----------------------------------------------------------------------------
@@ -419,6 +426,32 @@ void TournamentProgress::newTournament()
     Q_EMIT gamesChanged();
     Q_EMIT publishedChanged();
     Q_EMIT reportsChanged();
+}
+
+void TournamentProgress::setTiebreakers(const QList<Round::Tiebreaker> &chosen)
+{
+    State next = m_state;
+    next.tiebreakers = chosen.isEmpty() ? Round::defaultTiebreakers() : chosen;
+    if (next.tiebreakers == m_state.tiebreakers)
+        return;
+    // After the start the entrant lists show the standings: they take the new order in
+    // the same change.
+    const bool reorder = next.started && !m_staleStored;
+    store(
+        {"options set", Check::Counter, true},
+        [&](ProgressTables &tables) {
+            if (reorder) {
+                next.entrants = entrantsFromStandings(ordered(next, tables.standings()), false);
+                tables.writeEntrants(next.entrants);
+            }
+            tables.writeValues(Progress::stateValues(next));
+        },
+        Fresh::ReplaceFinished);
+    m_state.tiebreakers = next.tiebreakers;
+    if (reorder) {
+        m_state.entrants = std::move(next.entrants);
+        Q_EMIT entrantsChanged();
+    }
 }
 
 void TournamentProgress::setBigScreenOpen(bool open)

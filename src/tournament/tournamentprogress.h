@@ -45,6 +45,9 @@ public:
     /// tournament stored before the start was kept): names its backups' folder.
     qint64 startedAtMs() const { return m_state.startedAtMs; }
     bool avoidRematches() const { return m_state.avoidRematches; }
+    /// What orders entrants of equal score, in the organiser's order (power alone unless
+    /// chosen otherwise).
+    const QList<Round::Tiebreaker> &tiebreakers() const { return m_state.tiebreakers; }
     /// The number of rounds as last started, or nothing before the start.
     std::optional<qint16> rounds() const;
     /// True once the last round has ended.
@@ -55,8 +58,9 @@ public:
     /// The games recorded at the open round's pairing, oldest first.
     QList<Progress::Game> openRoundGames() const;
 
-    /// The standings as stored (score descending, power descending, name ascending).
-    /// Reads the database: may throw DbError.
+    /// The standings: score descending, then the chosen tiebreakers (power descending
+    /// unless chosen otherwise), then the name ascending, each row with its tiebreakers'
+    /// values. Reads the database: may throw DbError.
     QList<Progress::StandingsRow> standings() const;
 
     /// The round clock's counters; the round window's timer ticks it through tickClock().
@@ -143,6 +147,10 @@ public:
     /// standings empty, and registration starts afresh at round 1 with the remembered
     /// options, as a start-up that declines to resume would. The stored players stay.
     void newTournament();
+    /// Chooses what orders entrants of equal score (an empty list: power alone). After the
+    /// start the entrant lists take the new order at once. Refused at a station that takes
+    /// results only.
+    void setTiebreakers(const QList<Round::Tiebreaker> &chosen);
     /// Whether the big screen is open, kept with the tournament so that a resume opens it
     /// again.
     bool bigScreenOpen() const { return m_state.bigScreenOpen; }
@@ -316,6 +324,9 @@ private:
     /// of it (dropped, its stored player, whether its name shows).
     QList<Progress::Entrant> entrantsFromStandings(const QList<Progress::StandingsRow> &rows,
                                                    bool showAllNames) const;
+    /// The stored standings rows in the order of the state's tiebreakers, with their values.
+    static QList<Progress::StandingsRow> ordered(const Progress::State &state,
+                                                 const QList<Progress::StandingsRow> &stored);
     /// The standings as a change reads them inside its transaction.
     using StandingsReader = std::function<QList<Progress::StandingsRow>()>;
     /// Pairs the round of next: the draw first (redraw: the first round drawn again), the

@@ -221,7 +221,8 @@ bool TournamentProgress::pairRound(State &next, bool redraw, const StandingsRead
         pairing = Round::drawFirstRound(names, random, apartPairs(next));
     } else {
         // The standings as stored (a first start always draws).
-        const QList<Progress::StandingsRow> stored = standings();
+        // The order inside a score group follows the chosen tiebreakers.
+        const QList<Progress::StandingsRow> stored = ordered(next, standings());
         QList<Round::StandingsRow> rows;
         rows.reserve(stored.size());
         for (const Progress::StandingsRow &row : stored)
@@ -499,16 +500,13 @@ void TournamentProgress::amendGame(qint64 gameId, const QString &result1, double
                         game.power2 - old.power2});
     // A finished tournament's archived results follow the amended game.
     const bool over = isOver(m_state);
-    State after;
-    if (over) {
-        after = m_state;
-        after.games[at] = game;
-    }
+    State after = m_state;
+    after.games[at] = game;
     QList<Entrant> entrants;
     store({"game amended", Check::Counter, false, over}, [&](ProgressTables &tables) {
         tables.changeStandings(changes);
         tables.updateGame(game);
-        const QList<Progress::StandingsRow> standings = tables.standings();
+        const QList<Progress::StandingsRow> standings = ordered(after, tables.standings());
         entrants = entrantsFromStandings(standings, false);
         tables.writeEntrants(entrants);
         if (over)
@@ -554,15 +552,14 @@ void TournamentProgress::recordMissedGame(const Progress::MissedGame &missed,
         }
         tables.changeStandings(changesOf(game, 1));
         game.id = tables.insertGame(game);
-        const QList<Progress::StandingsRow> standings = tables.standings();
+        State after = m_state;
+        after.missed.removeAt(at);
+        after.games.append(game);
+        const QList<Progress::StandingsRow> standings = ordered(after, tables.standings());
         entrants = entrantsFromStandings(standings, false);
         tables.writeEntrants(entrants);
-        if (over) {
-            State after = m_state;
-            after.missed.removeAt(at);
-            after.games.append(game);
+        if (over)
             tables.rewriteArchive(archiveOfTournament(after, standings));
-        }
     });
     m_state.missed.removeAt(at);
     m_state.games.append(game);
@@ -621,7 +618,7 @@ void TournamentProgress::endRound()
            StoreStep::RoundCopy{next.startedAtMs, next.roundcounter - 1}},
           [&](ProgressTables &tables) {
               tables.insertMissed(missed);
-              const QList<Progress::StandingsRow> standings = tables.standings();
+              const QList<Progress::StandingsRow> standings = ordered(next, tables.standings());
               if (over)
                   tables.writeArchive(archiveOfTournament(next, standings));
               next.entrants = entrantsFromStandings(standings, true);

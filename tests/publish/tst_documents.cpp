@@ -5,6 +5,7 @@
 
 #include "publish/csvexport.h"
 #include "publish/documents.h"
+#include "tournament/standingsorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,9 +22,12 @@ Q_DECLARE_METATYPE(Zuvi::Publish::DocumentKind)
 
 namespace {
 
+using Tiebreakers = QList<Round::Tiebreaker>;
+
 /// A round in play: names with apostrophes and letters beyond ASCII, a bye, a tie in the
 /// standings, a dropped entrant and three recorded games.
-Snapshot sampleSnapshot(int tables = 0)
+Snapshot sampleSnapshot(int tables = 0,
+                        const QList<Round::Tiebreaker> &chosen = Round::defaultTiebreakers())
 {
     Progress::State state;
     state.started = true;
@@ -86,7 +90,9 @@ Snapshot sampleSnapshot(int tables = 0)
         {QStringLiteral("Snow, Jon"), QStringLiteral("Targaryen"), 1, 2, true},
         {QStringLiteral("d'Artagnan, Ève"), QStringLiteral("Baratheon"), 0, 3, false},
         {QStringLiteral("Żółć, Łukasz"), QStringLiteral("Greyjoy"), 0, 3, false}};
-    return makeSnapshot(state, standings, 3, false);
+    // The standings in the chosen order, as the model gives them.
+    state.tiebreakers = chosen;
+    return makeSnapshot(state, Progress::orderStandings(standings, state.games, chosen), 3, false);
 }
 
 /// Reads CSV text as RFC 4180 writes it (quoted fields, doubled quotes, CR LF records).
@@ -151,6 +157,8 @@ private Q_SLOTS:
     void pdfHoldsTheDocument();
     void pairingsByNameInAlphabeticalOrder();
     void standingsShowSharedRanksAndTheFinal();
+    void standingsShowChosenTiebreakersOnly_data();
+    void standingsShowChosenTiebreakersOnly();
     void slipsPrintInStacksOfFour_data();
     void slipsPrintInStacksOfFour();
     void noSlipForTheBye_data();
@@ -268,6 +276,86 @@ void TestDocuments::standingsShowSharedRanksAndTheFinal()
     }
     QCOMPARE(ranks, QStringList({"1 O'Neil, Bran", "1 Müller, Zoë", "3 Snow, Jon",
                                  "4 d'Artagnan, Ève", "4 Żółć, Łukasz"}));
+}
+
+void TestDocuments::standingsShowChosenTiebreakersOnly_data()
+{
+    QTest::addColumn<Tiebreakers>("chosen");
+    QTest::addColumn<QStringList>("lines"); // each a regular expression one line must match
+    QTest::addColumn<QString>("footnote");  // empty: none printed
+    QTest::addColumn<QList<QStringList>>("records");
+
+    QTest::newRow("power alone adds nothing")
+        << Tiebreakers{Round::Tiebreaker::Power}
+        << QStringList{R"(^\s*1\s+O'Neil, Bran\s+Stark\s+4\s+14\.3\s*$)",
+                       R"(^\s*3\s+Snow, Jon\s+Targaryen\s+1\s+2\s+dropped\s*$)"}
+        << QString()
+        << QList<QStringList>{{"rank", "name", "house", "score", "power", "dropped"},
+                              {"1", "O'Neil, Bran", "Stark", "4", "14.3", "no"},
+                              {"1", "Müller, Zoë", "Lannister", "4", "14.3", "no"},
+                              {"3", "Snow, Jon", "Targaryen", "1", "2", "yes"},
+                              {"4", "d'Artagnan, Ève", "Baratheon", "0", "3", "no"},
+                              {"4", "Żółć, Łukasz", "Greyjoy", "0", "3", "no"}};
+    // Müller's bye is no opponent: her one opponent scored 4, O'Neil's two 1 and 4.
+    QTest::newRow("opponents' score then power")
+        << Tiebreakers{Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power}
+        << QStringList{R"(^\s*1\s+Müller, Zoë\s+Lannister\s+4\s+14\.3\s+4\.00\s*$)",
+                       R"(^\s*2\s+O'Neil, Bran\s+Stark\s+4\s+14\.3\s+2\.50\s*$)",
+                       R"(^\s*3\s+Snow, Jon\s+Targaryen\s+1\s+2\s+4\.00\s+dropped\s*$)",
+                       R"(^\s*4\s+Żółć, Łukasz\s+Greyjoy\s+0\s+3\s+0\.00\s*$)"}
+        << QStringLiteral("Ties: Opponents' average score, then Power, then the name.")
+        << QList<QStringList>{
+               {"rank", "name", "house", "score", "power", "dropped", "Opponents' average score"},
+               {"1", "Müller, Zoë", "Lannister", "4", "14.3", "no", "4.00"},
+               {"2", "O'Neil, Bran", "Stark", "4", "14.3", "no", "2.50"},
+               {"3", "Snow, Jon", "Targaryen", "1", "2", "yes", "4.00"},
+               {"4", "d'Artagnan, Ève", "Baratheon", "0", "3", "no", "0.00"},
+               {"4", "Żółć, Łukasz", "Greyjoy", "0", "3", "no", "0.00"}};
+    // Head-to-head between the two leaders who met: Müller took 2 of the 3 points.
+    QTest::newRow("head-to-head without power")
+        << Tiebreakers{Round::Tiebreaker::HeadToHead}
+        << QStringList{R"(^\s*1\s+Müller, Zoë\s+Lannister\s+4\s+14\.3\s+2\.00\s*$)",
+                       R"(^\s*2\s+O'Neil, Bran\s+Stark\s+4\s+14\.3\s+1\.00\s*$)",
+                       R"(^\s*4\s+d'Artagnan, Ève\s+Baratheon\s+0\s+3\s*$)"}
+        << QStringLiteral("Ties: Head-to-head, then the name.")
+        << QList<QStringList>{
+               {"rank", "name", "house", "score", "power", "dropped", "Head-to-head"},
+               {"1", "Müller, Zoë", "Lannister", "4", "14.3", "no", "2.00"},
+               {"2", "O'Neil, Bran", "Stark", "4", "14.3", "no", "1.00"},
+               {"3", "Snow, Jon", "Targaryen", "1", "2", "yes", ""},
+               {"4", "d'Artagnan, Ève", "Baratheon", "0", "3", "no", ""},
+               {"4", "Żółć, Łukasz", "Greyjoy", "0", "3", "no", ""}};
+}
+
+void TestDocuments::standingsShowChosenTiebreakersOnly()
+{
+    QFETCH(Tiebreakers, chosen);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, footnote);
+    QFETCH(QList<QStringList>, records);
+
+    const Snapshot snapshot = sampleSnapshot(0, chosen);
+    const QString path = m_dir.filePath(QStringLiteral("tiebreaks.pdf"));
+    const std::optional<QString> error = writePdf(DocumentKind::Standings, snapshot, path);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const QString text = pdfText(path);
+    for (const QString &line : lines) {
+        const QRegularExpression pattern(line, QRegularExpression::MultilineOption);
+        QVERIFY2(pattern.match(text).hasMatch(),
+                 qPrintable(QStringLiteral("no line matches %1 in:\n%2").arg(line, text)));
+    }
+    if (footnote.isEmpty())
+        QVERIFY2(!text.contains(QStringLiteral("Ties:")), qPrintable(text));
+    else
+        QVERIFY2(text.contains(footnote), qPrintable(text));
+
+    const QString csvPath = m_dir.filePath(QStringLiteral("tiebreaks.csv"));
+    QVERIFY(!writeCsv(DocumentKind::Standings, snapshot, csvPath));
+    QFile file(csvPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<QList<QStringList>> read = readCsv(file.readAll());
+    QVERIFY(read);
+    QCOMPARE(*read, records);
 }
 
 void TestDocuments::slipsPrintInStacksOfFour_data()

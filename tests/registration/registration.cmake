@@ -2,3 +2,4 @@
 # Tourny.db.
 zuvi_gui_test(tst_resume registration/tst_resume.cpp)
 zuvi_gui_test(tst_dropplayer registration/tst_dropplayer.cpp)
+zuvi_gui_test(tst_tiebreakerdialog registration/tst_tiebreakerdialog.cpp)

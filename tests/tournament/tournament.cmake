@@ -54,3 +54,5 @@ endforeach()
 # The round window's game panel against changes from elsewhere: reports, a second station
 # on the server, a game taken back, a station refused.
 zuvi_server_test(tst_gamepanel roundwindow/tst_gamepanel.cpp)
+# The order of the standings after the score: the tiebreakers worked out on small tournaments.
+zuvi_pure_test(tst_tiebreakers tournament/tst_tiebreakers.cpp)

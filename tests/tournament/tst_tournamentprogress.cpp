@@ -131,6 +131,7 @@ private Q_SLOTS:
     void amendChangesTheStandingsByTheDifference();
     void resumeTakesOverWhatIsStored();
     void optionsAreStoredAndResumed();
+    void tiebreakersOrderEndRoundAndThePairing();
     void pairingsWaitForPublishingWhenReviewed();
     void pairAgainIsRefusedWhileAGameIsRecorded();
     void everyEntrantHasAPersonalCodeKeptWithTheTournament();
@@ -400,6 +401,47 @@ void TestTournamentProgress::optionsAreStoredAndResumed()
     const int changes = f.store.changes;
     f.model.setAvoidRematches(true);
     QCOMPARE(f.store.changes, changes);
+}
+
+void TestTournamentProgress::tiebreakersOrderEndRoundAndThePairing()
+{
+    Fixture f(kFour);
+    // Before the start: kept with the tournament.
+    const QList<Round::Tiebreaker> chosen{Round::Tiebreaker::OpponentsScore};
+    f.model.setTiebreakers(chosen);
+    QCOMPARE(f.store.stored.tiebreakers, chosen);
+    f.model.startRound(QStringLiteral("3"));
+    // A beats B and C beats D: A and C level on 3, both opponents on 0; B and D level on 0,
+    // both opponents on 3. Power alone would put C before A and D before B.
+    recordAtRow(f.model, 0, QStringLiteral("Full Win"), 1, 9);
+    recordAtRow(f.model, 0, QStringLiteral("Full Win"), 9, 10);
+    f.model.endRound();
+    QCOMPARE(namesOf(f.model.entrants()), (QStringList{"A", "C", "B", "D"}));
+    QCOMPARE(f.model.standings().first().tiebreaks, QList<double>{0.0});
+
+    // The next round pairs the score groups in that order.
+    f.model.startRound(QStringLiteral("3"));
+    QCOMPARE(openGames(f.model), (QStringList{"A-C", "B-D"}));
+
+    // A reopened tournament keeps the choice and its order.
+    TournamentProgress again(&f.store);
+    QVERIFY(again.loadStored());
+    again.resume();
+    QCOMPARE(again.tiebreakers(), chosen);
+    QStringList names;
+    for (const Progress::StandingsRow &row : again.standings())
+        names.append(row.name);
+    QCOMPARE(names, (QStringList{"A", "C", "B", "D"}));
+
+    // Back to power alone: the lists take its order at once, and the standings carry no
+    // tiebreak values.
+    QSignalSpy entrants(&again, &TournamentProgress::entrantsChanged);
+    again.setTiebreakers({});
+    QCOMPARE(again.tiebreakers(), Round::defaultTiebreakers());
+    QCOMPARE(entrants.size(), 1);
+    QCOMPARE(namesOf(again.entrants()), (QStringList{"C", "A", "D", "B"}));
+    QVERIFY(again.standings().first().tiebreaks.isEmpty());
+    QCOMPARE(f.store.stored.tiebreakers, Round::defaultTiebreakers());
 }
 
 void TestTournamentProgress::pairingsWaitForPublishingWhenReviewed()

@@ -12,3 +12,5 @@ zuvi_gui_test(tst_tablesandmarks roundwindow/tst_tablesandmarks.cpp)
 # The scoring options through the windows: player 2's result with its points, the bye's
 # panel and its Full Win, and "New tournament…".
 zuvi_gui_test(tst_scoringwindows roundwindow/tst_scoringwindows.cpp)
+# A tournament with every option of competitive play set, run to its end through the windows.
+zuvi_gui_test(tst_competitiveplay roundwindow/tst_competitiveplay.cpp)

@@ -13,8 +13,10 @@
 #include "publish/bigscreen.h"
 #include "publish/historydocuments.h"
 #include "registration/dropplayerdialog.h"
+#include "registration/keepapartdialog.h"
 #include "registration/stationdialog.h"
 #include "registration/throne.h"
+#include "registration/tiebreakerdialog.h"
 #include "station/station.h"
 #include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
@@ -26,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -191,6 +194,21 @@ bool renderPlayerInfo(Throne &throne, const QDir &out)
     return save(editor, out);
 }
 
+/// "Tiebreakers…" with two chosen, and "Keep apart…" over the stored players.
+bool renderOptionDialogs(Throne &throne, const QDir &out)
+{
+    TiebreakerDialog tiebreakers({Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power},
+                                 &throne);
+    bool ok = save(&tiebreakers, out);
+    QAbstractItemModel *players = throne.StoredPlayers()->model();
+    QList<qint64> ids;
+    for (int row = 0; row < players->rowCount(); ++row)
+        ids.append(row + 1);
+    KeepApartDialog keepApart(players, ids, &throne);
+    ok = save(&keepApart, out) && ok;
+    return ok;
+}
+
 /// "Connect to a shared tournament…" as a station fills it in.
 bool renderStationDialog(const QDir &out)
 {
@@ -280,6 +298,7 @@ int main(int argc, char *argv[])
         ok = renderThrone(throne, out) && ok;
         ok = renderTournament(throne, out) && ok;
         ok = renderDropPlayer(throne, out) && ok;
+        ok = renderOptionDialogs(throne, out) && ok;
         ok = renderPlayerInfo(throne, out) && ok;
         ok = renderStationDialog(out) && ok;
         ok = renderHistory(out) && ok;

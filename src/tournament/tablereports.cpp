@@ -104,6 +104,12 @@ QString systemPersonalCode()
 
 bool giveMissingCodes(State &state, const std::function<QString()> &newCode)
 {
+    // Every start after the first finds every entrant with a code and no code of anyone
+    // else: nothing to do, and no sets of thousands of names built to find that out.
+    if (state.playerCodes.size() == state.entrants.size() &&
+        std::all_of(state.entrants.cbegin(), state.entrants.cend(),
+                    [&](const Entrant &e) { return state.playerCodes.contains(e.name); }))
+        return false;
     bool changed = false;
     QSet<QString> names;
     names.reserve(state.entrants.size());

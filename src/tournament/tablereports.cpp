@@ -59,12 +59,78 @@ QString ownerOfCode(const State &state, const QString &code)
     return QString();
 }
 
+namespace {
+
+/// Appends text to json as a JSON string, escaped as QJsonDocument escapes it.
+void appendJsonString(QString &json, const QString &text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    json += QLatin1Char('"');
+    // Most names need no escape: appended whole.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.unicode() < 0x20 || c == QLatin1Char('"') || c == QLatin1Char('\\');
+        })) {
+        json += text;
+        json += QLatin1Char('"');
+        return;
+    }
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != u'"' && u != u'\\') {
+            json += c;
+            continue;
+        }
+        json += QLatin1Char('\\');
+        switch (u) {
+        case u'"':
+            json += QLatin1Char('"');
+            break;
+        case u'\\':
+            json += QLatin1Char('\\');
+            break;
+        case u'\b':
+            json += QLatin1Char('b');
+            break;
+        case u'\f':
+            json += QLatin1Char('f');
+            break;
+        case u'\n':
+            json += QLatin1Char('n');
+            break;
+        case u'\r':
+            json += QLatin1Char('r');
+            break;
+        case u'\t':
+            json += QLatin1Char('t');
+            break;
+        default:
+            json += QLatin1String("u00");
+            json += QLatin1Char(kHex[u >> 4]);
+            json += QLatin1Char(kHex[u & 0xf]);
+        }
+    }
+    json += QLatin1Char('"');
+}
+
+} // namespace
+
 QString playerCodesText(const QMap<QString, QString> &codes)
 {
-    QJsonObject object;
-    for (auto it = codes.cbegin(); it != codes.cend(); ++it)
-        object.insert(it.key(), it.value());
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    // Written directly rather than through a QJsonObject, which takes milliseconds to
+    // build for thousands of entrants: the codes are written with every stored step. The
+    // map's order is the object's key order, so the text is the one QJsonDocument writes.
+    QString json;
+    json.reserve(codes.size() * 32 + 2);
+    json += QLatin1Char('{');
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+        if (it != codes.cbegin())
+            json += QLatin1Char(',');
+        appendJsonString(json, it.key());
+        json += QLatin1Char(':');
+        appendJsonString(json, it.value());
+    }
+    json += QLatin1Char('}');
+    return json;
 }
 
 QMap<QString, QString> playerCodesFromText(const QString &text)

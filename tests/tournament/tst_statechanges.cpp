@@ -5,6 +5,8 @@
 #include "tournament/statechanges.h"
 #include "tournament/tablereports.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <functional>
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void storedValuesReadBackAsKept_data();
     void storedValuesReadBackAsKept();
     void damagedValuesReadAsANewTournament();
+    void personalCodesAreKeptAsTheirJson_data();
+    void personalCodesAreKeptAsTheirJson();
     void eachChangeIsToldApart_data();
     void eachChangeIsToldApart();
 };
@@ -182,6 +186,39 @@ void TestStateChanges::storedValuesReadBackAsKept()
     QCOMPARE(withLists.seats.size(), kept.seats.size());
     QCOMPARE(withLists.entrants.size(), kept.entrants.size());
     QCOMPARE(withLists.games.size(), kept.games.size());
+}
+
+void TestStateChanges::personalCodesAreKeptAsTheirJson_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("none") << QStringList{};
+    QTest::newRow("plain and an apostrophe")
+        << QStringList{QStringLiteral("Adams, Ann"), QStringLiteral("O'Brien, Pat")};
+    QTest::newRow("quotes and backslashes") << QStringList{
+        QStringLiteral("\"Ace\" Baker"), QStringLiteral("C:\\Dee\\"), QStringLiteral("\\\"")};
+    QTest::newRow("control characters")
+        << QStringList{QStringLiteral("tab\there"), QStringLiteral("line\nbreak\r"),
+                       QString::fromUtf16(u"\u0001\u001f\b\f\u007f")};
+    QTest::newRow("letters beyond ASCII")
+        << QStringList{QStringLiteral("Ébert, Zoë"), QString::fromUtf16(u"\u05d3\u05df"),
+                       QString::fromUtf16(u"\U0001F600 Smile"), QString::fromUtf16(u"\u202e"),
+                       QStringLiteral("zz")};
+}
+
+void TestStateChanges::personalCodesAreKeptAsTheirJson()
+{
+    QFETCH(QStringList, names);
+    QMap<QString, QString> codes;
+    QJsonObject object;
+    for (const QString &name : std::as_const(names)) {
+        const QString code = QStringLiteral("ACDEFGHJ") + QLatin1Char("KMNPQ"[codes.size()]);
+        codes.insert(name, code);
+        object.insert(name, code);
+    }
+    const QString text = playerCodesText(codes);
+    // The very text QJsonDocument writes, so that stored tournaments read and compare alike.
+    QCOMPARE(text, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    QCOMPARE(playerCodesFromText(text), codes);
 }
 
 void TestStateChanges::damagedValuesReadAsANewTournament()

@@ -228,15 +228,18 @@ bool swapSecondPlayers(ReportBook &book, int table, int otherTable)
     return changed;
 }
 
-QList<std::pair<QString, QVariant>> reportStateValues(const State &state)
+QList<std::pair<QString, QVariant>> reportStateValues(const State &state, Codes codes)
 {
-    return {{QStringLiteral("takeReports"), int(state.takeReports)},
-            {QStringLiteral("confirmReports"), int(state.confirmReports)},
-            {QStringLiteral("reports"), reportBookText(state.reports)},
-            {QStringLiteral("playerCodes"), playerCodesText(state.playerCodes)}};
+    QList<std::pair<QString, QVariant>> values{
+        {QStringLiteral("takeReports"), int(state.takeReports)},
+        {QStringLiteral("confirmReports"), int(state.confirmReports)},
+        {QStringLiteral("reports"), reportBookText(state.reports)}};
+    if (codes == Codes::Written)
+        values.append({QStringLiteral("playerCodes"), playerCodesText(state.playerCodes)});
+    return values;
 }
 
-QList<std::pair<QString, QVariant>> stateValues(const State &state)
+QList<std::pair<QString, QVariant>> stateValues(const State &state, Codes codes)
 {
     QList<std::pair<QString, QVariant>> values{
         {QStringLiteral("rounds"), state.roundsText},
@@ -259,7 +262,7 @@ QList<std::pair<QString, QVariant>> stateValues(const State &state)
         {QStringLiteral("publishedRound"), state.publishedRound},
         {QStringLiteral("publishedPairing"), state.publishedPairing},
     };
-    values += reportStateValues(state);
+    values += reportStateValues(state, codes);
     return values;
 }
 

@@ -38,12 +38,21 @@ QString ownerOfCode(const State &state, const QString &code);
 QString playerCodesText(const QMap<QString, QString> &codes);
 QMap<QString, QString> playerCodesFromText(const QString &text);
 
+/// Whether a step's values include the personal codes: their text is by far the largest
+/// value (thousands of entrants), and most steps leave them as they are stored.
+enum class Codes {
+    Written,  ///< the codes are among the values
+    AsStored, ///< the codes are left out: the step did not change them
+};
+
 /// The reports' state values as stored beside the tournament's other values: the two options
-/// (0 or 1), the book (reportBookText()) and the personal codes (playerCodesText()), by key.
-QList<std::pair<QString, QVariant>> reportStateValues(const State &state);
+/// (0 or 1), the book (reportBookText()) and, unless left as stored, the personal codes
+/// (playerCodesText()), by key.
+QList<std::pair<QString, QVariant>> reportStateValues(const State &state,
+                                                      Codes codes = Codes::Written);
 /// Every value of a tournament's state as the stores keep them, key by key: its counters,
 /// options and clock, then its reports (reportStateValues()).
-QList<std::pair<QString, QVariant>> stateValues(const State &state);
+QList<std::pair<QString, QVariant>> stateValues(const State &state, Codes codes = Codes::Written);
 /// The clock's own values of a tournament's state (whether it runs, when it runs out, the
 /// time left on a stopped clock): all that a clock's change stores, so that a station never
 /// writes back the rest of a state it read earlier.

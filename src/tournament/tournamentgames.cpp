@@ -75,7 +75,9 @@ void TournamentProgress::storeReports(const State &next, bool organising)
 {
     const bool takeChanged = next.takeReports != m_state.takeReports;
     store({organising ? "report options set" : "reports kept", Check::Unchecked, organising},
-          [&](ProgressTables &tables) { tables.writeValues(Progress::reportStateValues(next)); });
+          [&](ProgressTables &tables) {
+              tables.writeValues(Progress::reportStateValues(next, codesOf(next)));
+          });
     m_state.takeReports = next.takeReports;
     m_state.confirmReports = next.confirmReports;
     m_state.reports = next.reports;
@@ -137,7 +139,7 @@ TournamentProgress::RecordRefusal TournamentProgress::record(const Progress::Gam
         game.id = tables.insertGame(game);
         tables.writeSeat(seatIndex, seat);
         if (settled)
-            tables.writeValues(Progress::reportStateValues(reports));
+            tables.writeValues(Progress::reportStateValues(reports, codesOf(reports)));
     });
     m_state.seats[seatIndex] = seat;
     m_state.games.append(game);

@@ -444,7 +444,7 @@ void TournamentProgress::setTiebreakers(const QList<Round::Tiebreaker> &chosen)
                 next.entrants = entrantsFromStandings(ordered(next, tables.standings()), false);
                 tables.writeEntrants(next.entrants);
             }
-            tables.writeValues(Progress::stateValues(next));
+            tables.writeValues(Progress::stateValues(next, codesOf(next)));
         },
         Fresh::ReplaceFinished);
     m_state.tiebreakers = next.tiebreakers;
@@ -565,11 +565,22 @@ void TournamentProgress::store(const StoreStep &step, const TournamentStore::Wri
         m_staleStored = false;
 }
 
+Progress::Codes TournamentProgress::codesOf(const State &next) const
+{
+    // While a finished tournament's record is still stored, m_state is not what is stored.
+    // A copy whose codes were never touched shares them with m_state: compared at once.
+    return !m_staleStored && next.playerCodes == m_state.playerCodes ? Progress::Codes::AsStored
+                                                                     : Progress::Codes::Written;
+}
+
 void TournamentProgress::storeOptions(const State &next, Fresh fresh, bool organising)
 {
     store(
         {"options set", Check::Counter, organising},
-        [&](ProgressTables &tables) { tables.writeValues(Progress::stateValues(next)); }, fresh);
+        [&](ProgressTables &tables) {
+            tables.writeValues(Progress::stateValues(next, codesOf(next)));
+        },
+        fresh);
 }
 
 void TournamentProgress::storeClock(const State &next)

@@ -345,6 +345,9 @@ private:
     /// caller takes its next state over only afterwards).
     void store(const StoreStep &step, const TournamentStore::Write &write,
                Fresh fresh = Fresh::Keep);
+    /// Whether next's personal codes are to be written: only where they differ from the
+    /// stored state's (m_state), since their text is the largest of the values.
+    Progress::Codes codesOf(const Progress::State &next) const;
     /// The options, counters and reports of next stored. organising: an option of the
     /// tournament (refused at a station that takes results only), not one of this
     /// station's screens.

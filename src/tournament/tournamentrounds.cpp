@@ -103,7 +103,7 @@ void TournamentProgress::startRound(const QString &roundsText)
                 tables.startStandings(next.entrants);
             if (pair)
                 pairAndWrite(tables, next, false);
-            tables.writeValues(Progress::stateValues(next));
+            tables.writeValues(Progress::stateValues(next, codesOf(next)));
         },
         Fresh::ReplaceFinished);
     m_state = std::move(next);
@@ -237,7 +237,7 @@ void TournamentProgress::swapOpponents(int table, int otherTable)
         tables.writeSeat(seatA, a);
         tables.writeSeat(seatB, b);
         if (reportsMoved)
-            tables.writeValues(Progress::reportStateValues(next));
+            tables.writeValues(Progress::reportStateValues(next, codesOf(next)));
     });
     if (reportsMoved)
         m_state.reports = std::move(next.reports);
@@ -350,7 +350,7 @@ void TournamentProgress::endRound()
               next.entrants = entrantsFromStandings(standings, true);
               tables.writeEntrants(next.entrants);
               tables.writeSeats(next.seats);
-              tables.writeValues(Progress::stateValues(next));
+              tables.writeValues(Progress::stateValues(next, codesOf(next)));
           });
     takeClosedRound(std::move(next));
     Q_EMIT entrantsChanged();
@@ -396,7 +396,7 @@ void TournamentProgress::abandonRound()
     State next = withRoundClosed();
     store({"round left", Check::Pairing, true}, [&](ProgressTables &tables) {
         tables.writeSeats(next.seats);
-        tables.writeValues(Progress::stateValues(next));
+        tables.writeValues(Progress::stateValues(next, codesOf(next)));
     });
     takeClosedRound(std::move(next));
     Q_EMIT pairingChanged({});
@@ -423,7 +423,7 @@ TournamentProgress::RepairRefusal TournamentProgress::repairRound()
             tables.changeStandings(changesOf(game, -1));
         }
         pairAndWrite(tables, next, redraw);
-        tables.writeValues(Progress::stateValues(next));
+        tables.writeValues(Progress::stateValues(next, codesOf(next)));
     });
     m_state = std::move(next);
     m_clock.restore(m_state.clockLeftSeconds, false);

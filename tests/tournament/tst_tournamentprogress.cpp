@@ -631,6 +631,15 @@ void TestTournamentProgress::everyEntrantHasAPersonalCodeKeptWithTheTournament()
     f.desk.setTakeReports(false);
     QCOMPARE(f.desk.takeReport(withCodes(report("A", QStringLiteral("Full Win")), f.desk)),
              Outcome::NotTaking);
+    // Steps that leave the codes alone do not write them again, and every change of them is
+    // stored: a resume now reads the late entrant's code and the renewed one.
+    TournamentProgress later(&f.store);
+    QVERIFY(later.loadStored());
+    later.resume();
+    const ReportDesk laterDesk(later);
+    for (const QString &name : kFive + QStringList{QStringLiteral("F")})
+        QCOMPARE(laterDesk.playerCode(name), f.desk.playerCode(name));
+    QCOMPARE(laterDesk.playerCode(QStringLiteral("B")), renewed);
 }
 
 void TestTournamentProgress::reportsFromTheTables_data()

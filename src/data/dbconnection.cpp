@@ -443,4 +443,12 @@ void DbConnection::raise(const QSqlError &error)
     throw DbError(resultCode(error), description);
 }
 
+bool hasSchemaObject(DbConnection &db, const QString &name, const QString &type)
+{
+    QSqlQuery query =
+        db.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = ? AND name = ?"),
+                {type, name});
+    return db.next(query) && query.value(0).toInt() > 0;
+}
+
 } // namespace Zuvi::Data

@@ -128,4 +128,9 @@ private:
     bool m_open = true;
 };
 
+/// Whether the file db has open holds a table (or, with type "trigger", a trigger) of that
+/// name.
+bool hasSchemaObject(DbConnection &db, const QString &name,
+                     const QString &type = QStringLiteral("table"));
+
 } // namespace Zuvi::Data

@@ -11,21 +11,6 @@ namespace Zuvi::Data::KeptApartStore {
 
 namespace {
 
-bool hasTable(DbConnection &players, const QString &name)
-{
-    QSqlQuery query = players.exec(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-        {name});
-    return players.next(query) && query.value(0).toInt() > 0;
-}
-
-bool hasTrigger(DbConnection &players)
-{
-    QSqlQuery query = players.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                                  "'trigger' AND name = 'ZuviKeptApartLeaves'"));
-    return players.next(query) && query.value(0).toInt() > 0;
-}
-
 // Members no longer stored leave their groups for good, so that a player later given the
 // id of a removed one does not inherit that player's groups.
 void removeDeparted(DbConnection &players)
@@ -40,9 +25,11 @@ void upgrade(DbConnection &players)
 {
     bool playerTable = false;
     try {
-        if (hasTable(players, QStringLiteral("ZuviKeptApart")) && hasTrigger(players))
+        if (hasSchemaObject(players, QStringLiteral("ZuviKeptApart")) &&
+            hasSchemaObject(players, QStringLiteral("ZuviKeptApartLeaves"),
+                            QStringLiteral("trigger")))
             return;
-        playerTable = hasTable(players, QStringLiteral("PlayerInfo"));
+        playerTable = hasSchemaObject(players, QStringLiteral("PlayerInfo"));
     } catch (const DbError &) {
         // A damaged or locked file: the first operation that needs it reports it.
         return;
@@ -64,7 +51,7 @@ void upgrade(DbConnection &players)
 QList<Group> groups(DbConnection &players)
 {
     QList<Group> result;
-    if (!hasTable(players, QStringLiteral("ZuviKeptApart")))
+    if (!hasSchemaObject(players, QStringLiteral("ZuviKeptApart")))
         return result;
     // Only members still stored: a player removed from PlayerInfo leaves its groups.
     QSqlQuery query = players.exec(QStringLiteral(
@@ -131,7 +118,7 @@ AddRefusal addGroup(DbConnection &players, const QList<qint64> &playerIds)
 
 void removeGroup(DbConnection &players, qint64 groupId)
 {
-    if (!hasTable(players, QStringLiteral("ZuviKeptApart")))
+    if (!hasSchemaObject(players, QStringLiteral("ZuviKeptApart")))
         return;
     Transaction transaction(players);
     removeDeparted(players);

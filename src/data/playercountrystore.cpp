@@ -22,25 +22,13 @@ QString valueColumn()
     return QStringLiteral("Country");
 }
 
-namespace {
-
-bool hasTable(DbConnection &players, const QString &name)
-{
-    QSqlQuery query = players.exec(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-        {name});
-    return players.next(query) && query.value(0).toInt() > 0;
-}
-
-} // namespace
-
 void upgrade(DbConnection &players)
 {
     bool playerTable = false;
     try {
-        if (hasTable(players, tableName()))
+        if (hasSchemaObject(players, tableName()))
             return;
-        playerTable = hasTable(players, QStringLiteral("PlayerInfo"));
+        playerTable = hasSchemaObject(players, QStringLiteral("PlayerInfo"));
     } catch (const DbError &) {
         // A damaged or locked file: the first operation that needs it reports it.
         return;
@@ -55,7 +43,7 @@ void upgrade(DbConnection &players)
 
 bool exists(DbConnection &players)
 {
-    return hasTable(players, tableName());
+    return hasSchemaObject(players, tableName());
 }
 
 QString countryOf(const QString &idExpression)

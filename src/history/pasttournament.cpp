@@ -12,23 +12,11 @@
 
 namespace Zuvi::History {
 
-namespace {
-
-bool hasTable(Data::DbConnection &db, const QString &name)
-{
-    QSqlQuery query = db.exec(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-        {name});
-    return db.next(query) && query.value(0).toInt() > 0;
-}
-
-} // namespace
-
 ArchivedTournament readPastTournament(const QString &file, const QDate &played,
                                       const QHash<QString, qint64> &stored)
 {
     Data::DbConnection db(Data::DbConnection::AtPath{file, false});
-    if (!hasTable(db, QStringLiteral("TournyInfo")))
+    if (!Data::hasSchemaObject(db, QStringLiteral("TournyInfo")))
         throw Failure(0, QStringLiteral("%1 holds no standings (no table TournyInfo).")
                              .arg(QFileInfo(file).fileName()));
     QList<ArchivedEntrant> standings;
@@ -43,7 +31,7 @@ ArchivedTournament readPastTournament(const QString &file, const QDate &played,
     });
     if (standings.isEmpty())
         throw Failure(0, QStringLiteral("%1 holds no standings.").arg(QFileInfo(file).fileName()));
-    if (hasTable(db, QStringLiteral("ZuviEntrant"))) {
+    if (Data::hasSchemaObject(db, QStringLiteral("ZuviEntrant"))) {
         QHash<QString, bool> dropped;
         db.readRows(QStringLiteral("SELECT Name, Dropped FROM ZuviEntrant"),
                     [&](const Data::RowView &row) {
@@ -53,7 +41,7 @@ ArchivedTournament readPastTournament(const QString &file, const QDate &played,
             e.dropped = dropped.value(e.name);
     }
     QList<ArchivedGame> games;
-    if (hasTable(db, QStringLiteral("ZuviGame"))) {
+    if (Data::hasSchemaObject(db, QStringLiteral("ZuviGame"))) {
         db.readRows(QStringLiteral("SELECT Round, Seat, Player1, Player2, Result1, Points1, "
                                    "Power1, Power2 FROM ZuviGame ORDER BY Round, Seat, Id"),
                     [&](const Data::RowView &row) {
@@ -65,12 +53,12 @@ ArchivedTournament readPastTournament(const QString &file, const QDate &played,
     // Where the file kept its games, an entrant without a game of the first round (played or
     // left unrecorded) entered late.
     QStringList unrecorded;
-    if (hasTable(db, QStringLiteral("ZuviMissedGame"))) {
+    if (Data::hasSchemaObject(db, QStringLiteral("ZuviMissedGame"))) {
         db.readRows(QStringLiteral("SELECT Player1, Player2 FROM ZuviMissedGame WHERE Round = 1"),
                     [&](const Data::RowView &row) { unrecorded << row.text(0) << row.text(1); });
     }
     int rounds = 0;
-    if (hasTable(db, QStringLiteral("ZuviState"))) {
+    if (Data::hasSchemaObject(db, QStringLiteral("ZuviState"))) {
         QSqlQuery query = db.exec(QStringLiteral("SELECT Value FROM ZuviState WHERE Key = ?"),
                                   {QStringLiteral("roundcounter")});
         if (db.next(query))

@@ -36,11 +36,8 @@ QHash<QString, int> StoredOptionDefaults::read()
         return readDefaults(*m_link);
     Data::DbConnection connection(Data::playersDatabase());
     // A file that could not take the table at start-up has nothing remembered.
-    auto &&present = connection.exec(QStringLiteral(
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'ZuviOptionDefault'"));
-    if (!connection.next(present) || present.value(0).toInt() != 1)
+    if (!Data::hasSchemaObject(connection, QStringLiteral("ZuviOptionDefault")))
         return {};
-    present.finish();
     return readDefaults(connection);
 }
 

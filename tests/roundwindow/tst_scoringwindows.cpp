@@ -24,21 +24,6 @@ using namespace Zuvi::Test;
 
 namespace {
 
-/// Records every open game as a win for player 1 and ends the round; false when there is no
-/// round window or a game could not be recorded.
-[[nodiscard]] bool playOut(Tournament *round)
-{
-    if (!round)
-        return false;
-    while (rowCount(round->MatchList1()) > 0) {
-        recordGame(*round, 0, QStringLiteral("Full Win"), QStringLiteral("1"), QStringLiteral("1"));
-        if (QTest::currentTestFailed())
-            return false;
-    }
-    click(*round, "EndTourny");
-    return !QTest::currentTestFailed();
-}
-
 QAction *action(const Throne &throne, const char *name)
 {
     return throne.findChild<QAction *>(QLatin1String(name));

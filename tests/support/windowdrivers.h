@@ -160,6 +160,21 @@ inline void recordGame(Tournament &round, int row, const QString &result, const 
     click(round, "GameDone");
 }
 
+/// Records every open game as a win for player 1 and ends the round; false when there is no
+/// round window or a game could not be recorded.
+[[nodiscard]] inline bool playOut(Tournament *round)
+{
+    if (!round)
+        return false;
+    while (rowCount(round->MatchList1()) > 0) {
+        recordGame(*round, 0, QStringLiteral("Full Win"), QStringLiteral("1"), QStringLiteral("1"));
+        if (QTest::currentTestFailed())
+            return false;
+    }
+    click(*round, "EndTourny");
+    return !QTest::currentTestFailed();
+}
+
 /// Runs fn once the modal dialog named name is open, then closes it.
 void whenDialogOpens(const char *name, std::function<void(QDialog &)> fn)
 {

@@ -339,11 +339,7 @@ void TournamentProgress::setAvoidRematches(bool on)
 {
     if (m_state.avoidRematches == on)
         return;
-    State next = m_state;
-    next.avoidRematches = on;
-    storeOptions(next, Fresh::ReplaceFinished, true);
-    m_state.avoidRematches = on;
-    rememberOption(QStringLiteral("avoidRematches"), int(on));
+    setOption([on](State &s) { s.avoidRematches = on; }, QStringLiteral("avoidRematches"), int(on));
 }
 
 TournamentProgress::DrawsRefusal TournamentProgress::setDraws(Round::DrawRule rule)
@@ -354,11 +350,7 @@ TournamentProgress::DrawsRefusal TournamentProgress::setDraws(Round::DrawRule ru
     // tournament shown until the next one's first step counts as the next one.
     if (!m_staleStored && !m_state.games.isEmpty())
         return DrawsRefusal::GamesRecorded;
-    State next = m_state;
-    next.draws = rule;
-    storeOptions(next, Fresh::ReplaceFinished, true);
-    m_state.draws = rule;
-    rememberOption(QStringLiteral("draws"), int(rule));
+    setOption([rule](State &s) { s.draws = rule; }, QStringLiteral("draws"), int(rule));
     Q_EMIT roundChanged();
     return DrawsRefusal::None;
 }
@@ -367,11 +359,7 @@ void TournamentProgress::setByeFullWin(bool on)
 {
     if (m_state.byeFullWin == on)
         return;
-    State next = m_state;
-    next.byeFullWin = on;
-    storeOptions(next, Fresh::ReplaceFinished, true);
-    m_state.byeFullWin = on;
-    rememberOption(QStringLiteral("byeFullWin"), int(on));
+    setOption([on](State &s) { s.byeFullWin = on; }, QStringLiteral("byeFullWin"), int(on));
     Q_EMIT roundChanged();
 }
 
@@ -394,6 +382,16 @@ void TournamentProgress::takeDefaults(State &state) const
     state.takeReports = chosen.value(QStringLiteral("takeReports")) != 0;
     state.draws = Round::drawRuleFromValue(chosen.value(QStringLiteral("draws")));
     state.byeFullWin = chosen.value(QStringLiteral("byeFullWin")) != 0;
+}
+
+void TournamentProgress::setOption(const std::function<void(State &)> &change, const QString &key,
+                                   int value)
+{
+    State next = m_state;
+    change(next);
+    storeOptions(next, Fresh::ReplaceFinished, true);
+    change(m_state);
+    rememberOption(key, value);
 }
 
 void TournamentProgress::rememberOption(const QString &key, int value)
@@ -485,18 +483,16 @@ void TournamentProgress::setReviewPairings(bool on)
 {
     if (m_state.reviewPairings == on)
         return;
-    State next = m_state;
-    next.reviewPairings = on;
-    // What the room is shown now stays shown.
-    if (on) {
-        next.publishedRound = next.roundcounter;
-        next.publishedPairing = next.pairingNumber;
-    }
-    storeOptions(next, Fresh::ReplaceFinished, true);
-    m_state.reviewPairings = next.reviewPairings;
-    m_state.publishedRound = next.publishedRound;
-    m_state.publishedPairing = next.publishedPairing;
-    rememberOption(QStringLiteral("reviewPairings"), int(on));
+    setOption(
+        [on](State &s) {
+            s.reviewPairings = on;
+            // What the room is shown now stays shown.
+            if (on) {
+                s.publishedRound = s.roundcounter;
+                s.publishedPairing = s.pairingNumber;
+            }
+        },
+        QStringLiteral("reviewPairings"), int(on));
     Q_EMIT publishedChanged();
 }
 

@@ -316,6 +316,10 @@ private:
     void takeDefaults(Progress::State &state) const;
     /// Remembers the organiser's choice of an option for the next tournament.
     void rememberOption(const QString &key, int value);
+    /// An option of the tournament set: change applied to a copy of the state, stored as
+    /// storeOptions() stores it, then applied to the state, and value remembered under key.
+    void setOption(const std::function<void(Progress::State &)> &change, const QString &key,
+                   int value);
     /// The index of a recorded game in the state, or -1.
     qsizetype gameIndex(qint64 gameId) const;
     /// Stores the entrants as given, then takes them over and announces them.

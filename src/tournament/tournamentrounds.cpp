@@ -1,7 +1,6 @@
 #include "tournament/tournamentprogress.h"
 
 #include "data/dberror.h"
-#include "data/serverlink.h"
 #include "round/firstdraw.h"
 #include "round/numbertext.h"
 #include "round/pairing.h"

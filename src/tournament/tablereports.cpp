@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -162,10 +163,19 @@ ReportBook newReportBook(const State &state)
 
 QString systemPersonalCode()
 {
-    quint32 words[kPersonalCodeLength];
-    QRandomGenerator::system()->fillRange(words);
+    // The system's source is asked for the letters of many codes at a time: a start gives
+    // thousands of codes, and a call to the system for each took longer than the rest.
+    constexpr qsizetype kBlock = kPersonalCodeLength * 128;
+    thread_local std::array<quint32, kBlock> words;
+    thread_local qsizetype used = kBlock;
+    if (used + kPersonalCodeLength > kBlock) {
+        QRandomGenerator::system()->fillRange(words.data(), kBlock);
+        used = 0;
+    }
+    const quint32 *drawn = words.data() + used;
+    used += kPersonalCodeLength;
     int next = 0;
-    return newPersonalCode([&] { return words[next++]; });
+    return newPersonalCode([&] { return drawn[next++]; });
 }
 
 bool giveMissingCodes(State &state, const std::function<QString()> &newCode)
@@ -177,13 +187,17 @@ bool giveMissingCodes(State &state, const std::function<QString()> &newCode)
                     [&](const Entrant &e) { return state.playerCodes.contains(e.name); }))
         return false;
     bool changed = false;
-    QSet<QString> names;
-    names.reserve(state.entrants.size());
-    for (const Entrant &entrant : std::as_const(state.entrants))
-        names.insert(entrant.name);
-    changed |= state.playerCodes.removeIf(
-                   [&](const auto &entry) { return !names.contains(entry.key()); }) > 0;
+    // The first start has no codes to take away.
+    if (!state.playerCodes.isEmpty()) {
+        QSet<QString> names;
+        names.reserve(state.entrants.size());
+        for (const Entrant &entrant : std::as_const(state.entrants))
+            names.insert(entrant.name);
+        changed |= state.playerCodes.removeIf(
+                       [&](const auto &entry) { return !names.contains(entry.key()); }) > 0;
+    }
     QSet<QString> taken;
+    taken.reserve(state.entrants.size());
     for (const QString &code : std::as_const(state.playerCodes))
         taken.insert(code);
     for (const Entrant &entrant : std::as_const(state.entrants)) {

@@ -18,7 +18,7 @@ enum class BracketKind {
     DoubleElimination,
 };
 
-/// The part of a bracket a game belongs to.
+/// The side of a bracket a game belongs to.
 enum class BracketSide {
     /// The main bracket (single elimination) or the winners' bracket (double elimination).
     Winners,

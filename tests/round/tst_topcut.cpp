@@ -36,7 +36,7 @@ QList<CutStandingsRow> standingsOf(const QStringList &names)
 }
 
 // The round in which the players at two places of the first round's order can meet at the
-// earliest (1 = the first round): the rounds until both sit in the same part of the bracket.
+// earliest (1 = the first round): the rounds until both sit in the same section of the bracket.
 int meetingRound(int place1, int place2)
 {
     int round = 1;
@@ -147,7 +147,7 @@ void TestTopCut::firstRoundKeepsBestSeedsApart()
     }
 
     // Seeds 1 and 2 meet in the final at the earliest, seeds 1 to 4 in the semifinals, 1 to
-    // 8 in the quarterfinals: the top 2^j seeds are in different parts until round k - j + 1.
+    // 8 in the quarterfinals: the top 2^j seeds are in different sections until round k - j + 1.
     const int rounds = log2Of(size);
     for (int better = 1; better <= size; ++better) {
         for (int worse = better + 1; worse <= size; ++worse) {

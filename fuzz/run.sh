@@ -11,7 +11,8 @@ build=$1
 seconds=${2:-15}
 here=$(cd "$(dirname "$0")" && pwd)
 work="$build/fuzz-run"
-targets=(firstdraw standingspairing rematchpairing numbertext roundclock reportrequest httprequest)
+targets=(firstdraw standingspairing rematchpairing numbertext roundclock reportrequest httprequest
+    bracket)
 
 rm -rf "$work"
 mkdir -p "$work"

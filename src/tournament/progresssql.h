@@ -235,6 +235,11 @@ public:
                          rows);
     }
 
+    void hideEntrantNames() override
+    {
+        m_db.exec(QStringLiteral("UPDATE ZuviEntrant SET NameShown = 0 WHERE NameShown <> 0"));
+    }
+
     void writeEntrant(int position, const Progress::Entrant &e) override
     {
         m_db.exec(QStringLiteral("INSERT INTO ZuviEntrant (Position, Name, House, ScoreText, "

@@ -50,6 +50,9 @@ public:
     virtual void writeValues(const QList<std::pair<QString, QVariant>> &values) = 0;
     /// The entrant lists as given, in order.
     virtual void writeEntrants(const QList<Progress::Entrant> &entrants) = 0;
+    /// Every entrant's name taken out of the entrant list, as the first round's draw takes
+    /// them; the lists stay as they are otherwise.
+    virtual void hideEntrantNames() = 0;
     /// One entrant at a position of the lists, with the stored player it comes from.
     virtual void writeEntrant(int position, const Progress::Entrant &entrant) = 0;
     /// The stored player of each entrant that has one.

@@ -123,8 +123,10 @@ void TournamentProgress::startRound(const QString &roundsText)
 
 void TournamentProgress::pairAndWrite(ProgressTables &tables, State &next, bool redraw) const
 {
+    // A draw takes every name out of the entrant list and changes nothing else of the lists:
+    // one statement rather than thousands of rows written again.
     if (pairRound(next, redraw, [&tables] { return tables.standings(); }))
-        tables.writeEntrants(next.entrants);
+        tables.hideEntrantNames();
     // With the option on, the bye's game is a Full Win recorded with the pairing, so that
     // it is stored, shown and taken back as any other game.
     if (next.byeFullWin) {

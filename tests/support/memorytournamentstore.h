@@ -115,6 +115,11 @@ private:
             for (Progress::Entrant &e : stored.entrants)
                 e.playerId = e.playerId != 0 ? e.playerId : links.value(e.name);
         }
+        void hideEntrantNames() override
+        {
+            for (Progress::Entrant &e : stored.entrants)
+                e.nameShown = false;
+        }
         void writeEntrant(int position, const Progress::Entrant &entrant) override
         {
             if (position < stored.entrants.size())

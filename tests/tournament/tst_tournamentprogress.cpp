@@ -188,9 +188,18 @@ void TestTournamentProgress::firstRoundIsDrawnAndStored()
     QCOMPARE(f.store.stored.seats.size(), 3);
     QVERIFY(f.store.stored.roundOpen);
     QVERIFY(f.store.stored.started);
-    // The entrant list empties, its companion lists keep their rows.
+    // The entrant list empties, its companion lists keep their rows; so do the stored lists,
+    // as a resume reads them.
     for (const Entrant &entrant : f.model.entrants())
         QVERIFY(!entrant.nameShown);
+    TournamentProgress again(&f.store);
+    QVERIFY(again.loadStored());
+    again.resume();
+    QCOMPARE(again.entrants().size(), kFive.size());
+    for (qsizetype i = 0; i < kFive.size(); ++i) {
+        QCOMPARE(again.entrants().at(i).name, f.model.entrants().at(i).name);
+        QVERIFY(!again.entrants().at(i).nameShown);
+    }
 }
 
 void TestTournamentProgress::lateEntrantJoinsTheStandingsAndTheNextRound()

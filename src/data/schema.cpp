@@ -89,8 +89,10 @@ const char *const kArchiveTables[] = {
     "NULL, Round INTEGER NOT NULL, TableNo INTEGER NOT NULL, Player1 TEXT NOT NULL, Player2 TEXT "
     "NOT NULL, Result1 TEXT NOT NULL, Points1 INTEGER NOT NULL, Power1 REAL NOT NULL, Power2 REAL "
     "NOT NULL, PRIMARY KEY (ArchiveId, Position))",
-    // The tiebreakers a tournament chose beyond power, and its entrants' values of them (a
-    // value that did not apply has no row). A tournament without rows was ordered by power.
+    // The tiebreakers a tournament chose beyond power (Position: the place in its choice),
+    // and its entrants' values of them (Entrant: the place in its standings; Position: the
+    // tiebreak column, every chosen tiebreaker but power in order; a value that did not apply
+    // has no row). A tournament without rows was ordered by power alone.
     "CREATE TABLE IF NOT EXISTS ZuviArchiveTiebreaker (ArchiveId INTEGER NOT NULL, Position "
     "INTEGER NOT NULL, Tiebreaker TEXT NOT NULL, PRIMARY KEY (ArchiveId, Position))",
     "CREATE TABLE IF NOT EXISTS ZuviArchiveTiebreak (ArchiveId INTEGER NOT NULL, Entrant INTEGER "

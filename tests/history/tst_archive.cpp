@@ -1,6 +1,6 @@
 // The archive written with the last round's end, in the same transaction: on the files of
 // this computer (the tournament's file with the stored players' file), renamed, deleted,
-// and never written half when the archive cannot be written.
+// and never written half when the archive cannot be written; its tiebreakers kept with it.
 
 #include "support/rowgame.h"
 #include "support/testsupport.h"

@@ -415,7 +415,7 @@ void TestArchive::theLastRoundsEndArchivesTheTiebreakersRanks()
                             .arg(t.entrants.at(i).name, tiebreaksOf(t).at(i)));
         return rows;
     };
-    // C and D level on score and power: their opponents' scores part them, as live.
+    // C and D level on score and power: their opponents' scores separate them, as live.
     QCOMPARE(archive.list().first().tiebreakers,
              (Tiebreakers{Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power}));
     QCOMPARE(ranked(), (QStringList{"1 A 2", "2 C 4", "3 D 2", "4 B 4"}));

@@ -213,7 +213,7 @@ void TestServerStore::theArchivesTiebreakersAreKeptOnTheServer()
         count.finish();
         return rows;
     };
-    // C and D, level on score and power, met: head-to-head parts them; it has no value for
+    // C and D, level on score and power, met: head-to-head separates them; it has no value for
     // the others (no row).
     QCOMPARE(archive.list().first().tiebreakers, chosen);
     QCOMPARE(archived(), (QStringList{"1 A nan 2", "2 C 3 4", "3 D 0 2", "4 B nan 4"}));

@@ -89,6 +89,15 @@ const char *const kArchiveTables[] = {
     "NULL, Round INTEGER NOT NULL, TableNo INTEGER NOT NULL, Player1 TEXT NOT NULL, Player2 TEXT "
     "NOT NULL, Result1 TEXT NOT NULL, Points1 INTEGER NOT NULL, Power1 REAL NOT NULL, Power2 REAL "
     "NOT NULL, PRIMARY KEY (ArchiveId, Position))",
+    // The tiebreakers a tournament chose beyond power (Position: the place in its choice),
+    // and its entrants' values of them (Entrant: the place in its standings; Position: the
+    // tiebreak column, every chosen tiebreaker but power in order; a value that did not apply
+    // has no row). A tournament without rows was ordered by power alone.
+    "CREATE TABLE IF NOT EXISTS ZuviArchiveTiebreaker (ArchiveId INTEGER NOT NULL, Position "
+    "INTEGER NOT NULL, Tiebreaker TEXT NOT NULL, PRIMARY KEY (ArchiveId, Position))",
+    "CREATE TABLE IF NOT EXISTS ZuviArchiveTiebreak (ArchiveId INTEGER NOT NULL, Entrant INTEGER "
+    "NOT NULL, Position INTEGER NOT NULL, Value REAL NOT NULL, PRIMARY KEY (ArchiveId, Entrant, "
+    "Position))",
     "CREATE TABLE IF NOT EXISTS ZuviLeague (Id INTEGER PRIMARY KEY, Name TEXT NOT NULL UNIQUE, "
     "FromDate TEXT NOT NULL, ToDate TEXT NOT NULL, Scheme INTEGER NOT NULL, Placement TEXT NOT "
     "NULL, BestOf INTEGER NOT NULL)",
@@ -105,7 +114,8 @@ void upgradeArchiveTables(DbConnection &players)
         QSqlQuery query = players.exec(
             QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                            "('ZuviArchive', 'ZuviArchiveEntrant', 'ZuviArchiveGame', "
-                           "'ZuviLeague', 'ZuviLeagueTournament')"));
+                           "'ZuviArchiveTiebreaker', 'ZuviArchiveTiebreak', 'ZuviLeague', "
+                           "'ZuviLeagueTournament')"));
         const bool tables =
             players.next(query) && query.value(0).toInt() == int(std::size(kArchiveTables));
         query.finish();

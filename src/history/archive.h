@@ -1,5 +1,7 @@
 #pragma once
 
+#include "round/tiebreakers.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -19,6 +21,10 @@ struct ArchivedEntrant
     double power = 0;
     bool dropped = false;
     bool late = false; ///< entered after the first round was paired
+    /// The values of the tournament's tiebreak columns (every chosen tiebreaker but power,
+    /// in the chosen order); NaN where one did not apply. Empty where power alone ordered
+    /// the ties.
+    QList<double> tiebreaks = {};
 };
 
 /// One game of a finished tournament.
@@ -43,6 +49,9 @@ struct ArchivedTournament
     int rounds = 0;
     QList<ArchivedEntrant> entrants; ///< final standings order
     QList<ArchivedGame> games;       ///< round and table order
+    /// What ordered entrants of equal score, as the organiser chose it; empty (or power
+    /// alone) where power alone did, as in every tournament archived before the choice.
+    QList<Round::Tiebreaker> tiebreakers;
 
     /// The names of the entrants ranked first, joined by " and ".
     QString winner() const;
@@ -50,12 +59,20 @@ struct ArchivedTournament
 
 /// The archive of a finished tournament, however it was read (the live tournament at the
 /// end of its last round, or a tournament file of the past): standings (in standings
-/// order, with their stored players and drops) ranked with shared ranks as the printed
+/// order, with their stored players, drops and tiebreak values) ranked as the printed
 /// standings rank them, the games in round and table order, the number of rounds (at least
-/// the last round that has a game), the late entrants marked (markLateEntrants()) and the
-/// default name of the date played.
+/// the last round that has a game), the late entrants marked (markLateEntrants()), the
+/// chosen tiebreakers and the default name of the date played. ranks are the standings'
+/// ranks where the tiebreakers gave them (one per entrant); otherwise entrants of equal
+/// score and power share a rank.
 ArchivedTournament archiveOf(const QDate &played, int rounds, QList<ArchivedEntrant> standings,
-                             QList<ArchivedGame> games, const QStringList &unrecordedFirstRound);
+                             QList<ArchivedGame> games, const QStringList &unrecordedFirstRound,
+                             const QList<Round::Tiebreaker> &tiebreakers = {},
+                             const QList<int> &ranks = {});
+
+/// Whether an archived tournament shows tiebreak columns: a tiebreaker other than power was
+/// chosen.
+bool hasTiebreakColumns(const ArchivedTournament &t);
 
 /// Marks the entrants who entered late: those without a game of the first round, played
 /// (in t's games) or left unrecorded (the players of unrecordedFirstRound). Where nothing

@@ -16,21 +16,55 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace Zuvi::History {
 
-/// Deletes the entrants and the games of archived tournament id (its row stays).
+/// Deletes the entrants, the games and the tiebreakers of archived tournament id (its row
+/// stays).
 template <typename Connection>
 void deleteArchiveRows(Connection &db, qint64 id, const QString &prefix = {})
 {
-    for (const char *table : {"ZuviArchiveGame", "ZuviArchiveEntrant"})
+    for (const char *table :
+         {"ZuviArchiveTiebreak", "ZuviArchiveTiebreaker", "ZuviArchiveGame", "ZuviArchiveEntrant"})
         db.exec(QStringLiteral("DELETE FROM %1%2 WHERE ArchiveId = ?")
                     .arg(prefix, QLatin1String(table)),
                 {id});
 }
 
-/// Writes the entrants and the games of archived tournament id.
+/// Writes the tiebreakers chosen for archived tournament id and its entrants' values of
+/// them: nothing where power alone ordered the ties, and no row for a value that did not
+/// apply.
+template <typename Connection>
+void writeArchiveTiebreaks(Connection &db, qint64 id, const ArchivedTournament &t,
+                           const QString &prefix)
+{
+    if (!hasTiebreakColumns(t))
+        return;
+    QList<QVariantList> chosen;
+    for (qsizetype i = 0; i < t.tiebreakers.size(); ++i)
+        chosen.append({id, int(i), Round::tiebreakersText({t.tiebreakers.at(i)})});
+    db.execForEach(QStringLiteral("INSERT INTO %1ZuviArchiveTiebreaker (ArchiveId, Position, "
+                                  "Tiebreaker) VALUES (?, ?, ?)")
+                       .arg(prefix),
+                   chosen);
+    const qsizetype columns = Round::tiebreakColumns(t.tiebreakers).size();
+    QList<QVariantList> values;
+    for (qsizetype e = 0; e < t.entrants.size(); ++e) {
+        const QList<double> &tiebreaks = t.entrants.at(e).tiebreaks;
+        for (qsizetype c = 0; c < std::min(columns, tiebreaks.size()); ++c) {
+            if (!std::isnan(tiebreaks.at(c)))
+                values.append({id, int(e), int(c), tiebreaks.at(c)});
+        }
+    }
+    db.execForEach(QStringLiteral("INSERT INTO %1ZuviArchiveTiebreak (ArchiveId, Entrant, "
+                                  "Position, Value) VALUES (?, ?, ?, ?)")
+                       .arg(prefix),
+                   values);
+}
+
+/// Writes the entrants, the games and the tiebreakers of archived tournament id.
 template <typename Connection>
 void writeArchiveRows(Connection &db, qint64 id, const ArchivedTournament &t, const QString &prefix)
 {
@@ -59,6 +93,7 @@ void writeArchiveRows(Connection &db, qint64 id, const ArchivedTournament &t, co
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .arg(prefix),
                    games);
+    writeArchiveTiebreaks(db, id, t, prefix);
 }
 
 /// Writes a finished tournament, its entrants and its games; returns its number.
@@ -162,6 +197,44 @@ template <typename Connection> QList<ArchivedTournament> readArchives(Connection
                       query.value(3).toLongLong(), query.value(4).toInt(),
                       query.value(5).toDouble(), query.value(6).toDouble(),
                       query.value(7).toInt() != 0, query.value(8).toInt() != 0});
+            }
+        }
+    }
+    {
+        // The tiebreakers, where a tournament had any but power: an archive without rows
+        // was ordered by power alone.
+        QHash<qint64, QStringList> words;
+        {
+            auto &&query = db.exec(QStringLiteral("SELECT ArchiveId, Tiebreaker FROM "
+                                                  "ZuviArchiveTiebreaker ORDER BY ArchiveId, "
+                                                  "Position"));
+            while (db.next(query))
+                words[query.value(0).toLongLong()].append(query.value(1).toString());
+        }
+        for (auto it = words.cbegin(); it != words.cend(); ++it) {
+            const auto found = at.constFind(it.key());
+            if (found == at.constEnd())
+                continue;
+            ArchivedTournament &t = list[*found];
+            t.tiebreakers = Round::tiebreakersFromText(it.value().join(QLatin1Char(',')));
+            const qsizetype columns = Round::tiebreakColumns(t.tiebreakers).size();
+            for (ArchivedEntrant &entrant : t.entrants)
+                entrant.tiebreaks = QList<double>(columns, qQNaN());
+        }
+        if (!words.isEmpty()) {
+            auto &&query = db.exec(QStringLiteral(
+                "SELECT ArchiveId, Entrant, Position, Value FROM ZuviArchiveTiebreak"));
+            while (db.next(query)) {
+                const auto found = at.constFind(query.value(0).toLongLong());
+                if (found == at.constEnd())
+                    continue;
+                QList<ArchivedEntrant> &entrants = list[*found].entrants;
+                const qsizetype entrant = query.value(1).toLongLong();
+                const qsizetype column = query.value(2).toLongLong();
+                if (entrant < 0 || entrant >= entrants.size() || column < 0 ||
+                    column >= entrants.at(entrant).tiebreaks.size() || query.isNull(3))
+                    continue;
+                entrants[entrant].tiebreaks[column] = query.value(3).toDouble();
             }
         }
     }

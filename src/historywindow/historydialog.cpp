@@ -10,6 +10,7 @@
 #include "publish/historydocuments.h"
 #include "publish/publishactions.h"
 #include "round/scoring.h"
+#include "round/tiebreakers.h"
 #include "ui/apptitle.h"
 #include "ui/layout.h"
 #include "ui/messagebox.h"
@@ -87,6 +88,18 @@ QString number(double value)
     return Round::powerText(value);
 }
 
+/// The standings' headings: a column for each tiebreaker chosen beyond power follows the
+/// power, as in the standings documents.
+QStringList standingsHeadings(const QList<Round::Tiebreaker> &columns)
+{
+    QStringList headings{QStringLiteral("Rank"), QStringLiteral("Name"), QStringLiteral("House"),
+                         QStringLiteral("Score"), QStringLiteral("Power")};
+    for (const Round::Tiebreaker tiebreaker : columns)
+        headings.append(Round::tiebreakerHeading(tiebreaker));
+    headings << QStringLiteral("Dropped") << QStringLiteral("Late entry");
+    return headings;
+}
+
 } // namespace
 
 struct HistoryDialog::Shown
@@ -109,11 +122,19 @@ HistoryDialog::HistoryDialog(History::ArchiveAccess archive, QWidget *parent)
                     QStringLiteral("Winner")});
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("HistoryTabs"));
+    auto *standingsPage = new QWidget(this);
     m_standings =
-        table(this, "HistoryStandings", QStringLiteral("Final standings of the chosen tournament"),
-              {QStringLiteral("Rank"), QStringLiteral("Name"), QStringLiteral("House"),
-               QStringLiteral("Score"), QStringLiteral("Power"), QStringLiteral("Dropped"),
-               QStringLiteral("Late entry")});
+        table(standingsPage, "HistoryStandings",
+              QStringLiteral("Final standings of the chosen tournament"), standingsHeadings({}));
+    // The tiebreakers that ordered the ties, under the standings where any but power did.
+    m_tiebreakNote = new QLabel(standingsPage);
+    m_tiebreakNote->setObjectName(QStringLiteral("HistoryTiebreakers"));
+    m_tiebreakNote->setWordWrap(true);
+    m_tiebreakNote->hide();
+    auto *standingsLayout = new QVBoxLayout(standingsPage);
+    standingsLayout->setContentsMargins(0, 0, 0, 0);
+    standingsLayout->addWidget(m_standings, 1);
+    standingsLayout->addWidget(m_tiebreakNote);
     m_games = table(this, "HistoryGames", QStringLiteral("Games of the chosen tournament"),
                     {QStringLiteral("Round"), QStringLiteral("Table"), QStringLiteral("Player 1"),
                      QStringLiteral("Player 2"), QStringLiteral("Result"),
@@ -177,7 +198,7 @@ HistoryDialog::HistoryDialog(History::ArchiveAccess archive, QWidget *parent)
     leagueLists->addWidget(m_leagueTournaments, 2);
     leagueLists->addWidget(m_league, 3);
     leagueLayout->addLayout(leagueLists);
-    m_tabs->addTab(m_standings, QStringLiteral("Standings"));
+    m_tabs->addTab(standingsPage, QStringLiteral("Standings"));
     m_tabs->addTab(m_games, QStringLiteral("Games"));
     m_tabs->addTab(leaguePage, QStringLiteral("League"));
 
@@ -333,15 +354,28 @@ void HistoryDialog::showSelected()
     m_delete->setEnabled(t);
     QList<QStringList> standings;
     QList<QStringList> games;
+    const QList<Round::Tiebreaker> columns =
+        t ? Round::tiebreakColumns(t->tiebreakers) : QList<Round::Tiebreaker>();
+    const QStringList headings = standingsHeadings(columns);
+    m_standings->setColumnCount(int(headings.size()));
+    m_standings->setHorizontalHeaderLabels(headings);
+    const QString footnote = t ? Publish::tiebreakFootnote(t->tiebreakers) : QString();
+    m_tiebreakNote->setText(footnote);
+    m_tiebreakNote->setVisible(!footnote.isEmpty());
     if (t) {
         // The games of the tournament shown are read when it is first shown, for the tab
         // and for its documents.
         if (t->games.isEmpty())
             m_tournaments[m_list->currentRow()].games = m_archive.games(t->id);
-        for (const History::ArchivedEntrant &e : t->entrants)
-            standings.append({QString::number(e.rank), e.name, e.house, number(e.score),
-                              number(e.power), e.dropped ? QStringLiteral("yes") : QString(),
-                              e.late ? QStringLiteral("yes") : QString()});
+        for (const History::ArchivedEntrant &e : t->entrants) {
+            QStringList row{QString::number(e.rank), e.name, e.house, number(e.score),
+                            number(e.power)};
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                row.append(Round::tiebreakText(e.tiebreaks.value(c, qQNaN())));
+            row << (e.dropped ? QStringLiteral("yes") : QString())
+                << (e.late ? QStringLiteral("yes") : QString());
+            standings.append(row);
+        }
         for (const History::ArchivedGame &g : std::as_const(t->games)) {
             const bool bye = g.player2 == QLatin1String("Bye");
             games.append({QString::number(g.round), QString::number(g.table), g.player1, g.player2,

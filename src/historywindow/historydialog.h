@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -90,6 +91,9 @@ private:
     QTableWidget *m_list;
     QTabWidget *m_tabs;
     QTableWidget *m_standings;
+    /// The footnote naming the tiebreakers of the tournament shown (hidden where power
+    /// alone ordered its ties).
+    QLabel *m_tiebreakNote;
     QTableWidget *m_games;
     QTableWidget *m_league;
     QList<History::League> m_leagues;

@@ -26,9 +26,14 @@ Snapshot archivedSnapshot(const History::ArchivedTournament &tournament)
     snapshot.round = tournament.rounds;
     if (tournament.rounds > 0)
         snapshot.rounds = tournament.rounds;
+    // The tiebreakers it chose give the standings their columns and footnote, as the live
+    // standings had them.
+    if (History::hasTiebreakColumns(tournament))
+        snapshot.tiebreakers = tournament.tiebreakers;
     snapshot.standings.reserve(tournament.entrants.size());
     for (const History::ArchivedEntrant &e : tournament.entrants)
-        snapshot.standings.append({e.rank, e.name, e.house, e.score, e.power, e.dropped});
+        snapshot.standings.append(
+            {e.rank, e.name, e.house, e.score, e.power, e.dropped, e.tiebreaks});
     snapshot.games.reserve(tournament.games.size());
     for (const History::ArchivedGame &g : tournament.games) {
         Progress::Game game;

@@ -8,6 +8,7 @@
 #include "round/scoring.h"
 #include "round/standingspairing.h"
 #include "tournament/gamechanges.h"
+#include "tournament/standingsorder.h"
 #include "tournament/tablereports.h"
 #include "tournament/tournamentstore.h"
 
@@ -371,8 +372,11 @@ TournamentProgress::archiveOfTournament(const State &finished,
     for (const Progress::StandingsRow &row : rows) {
         const Entrant *entrant = byName.value(row.name);
         standings.append({row.name, row.house, entrant ? entrant->playerId : 0, 0, row.score,
-                          row.power, entrant ? entrant->dropped : false});
+                          row.power, entrant ? entrant->dropped : false, false, row.tiebreaks});
     }
+    // The archive ranks the entrants as the live standings did at the end: ties the chosen
+    // tiebreakers broke stay broken.
+    const QList<int> ranks = Progress::tiebreakRanks(rows, finished.tiebreakers);
     QList<History::ArchivedGame> games;
     games.reserve(finished.games.size());
     for (const Game &game : finished.games) {
@@ -387,7 +391,7 @@ TournamentProgress::archiveOfTournament(const State &finished,
             unrecorded << missed.player1 << missed.player2;
     }
     return History::archiveOf(QDate::currentDate(), finished.roundcounter - 1, std::move(standings),
-                              std::move(games), unrecorded);
+                              std::move(games), unrecorded, finished.tiebreakers, ranks);
 }
 
 void TournamentProgress::abandonRound()

@@ -1,11 +1,12 @@
 // The archive written with the last round's end, in the same transaction: on the files of
 // this computer (the tournament's file with the stored players' file), renamed, deleted,
-// and never written half when the archive cannot be written.
+// and never written half when the archive cannot be written; its tiebreakers kept with it.
 
 #include "support/rowgame.h"
 #include "support/testsupport.h"
 
 #include "data/dberror.h"
+#include "data/schema.h"
 #include "history/archiveaccess.h"
 #include "tournament/sqlitetournamentstore.h"
 #include "tournament/tournamentprogress.h"
@@ -53,6 +54,34 @@ QStringList entrantsOf(const History::ArchivedTournament &t)
     return rows;
 }
 
+/// Each entrant's tiebreak values, to 17 digits ("nan" where one does not apply).
+QStringList tiebreaksOf(const History::ArchivedTournament &t)
+{
+    QStringList rows;
+    for (const History::ArchivedEntrant &e : t.entrants) {
+        QStringList values;
+        for (const double value : e.tiebreaks)
+            values.append(QString::number(value, 'g', 17));
+        rows.append(values.join(QLatin1Char(' ')));
+    }
+    return rows;
+}
+
+/// The rows of the two tiebreak tables, "tiebreakers/values".
+QString tiebreakRows(const TempInstall &install)
+{
+    const QList<QVariantList> counts = install.rows(
+        QStringLiteral("players"), QStringLiteral("SELECT (SELECT count(*) FROM "
+                                                  "ZuviArchiveTiebreaker), (SELECT count(*) FROM "
+                                                  "ZuviArchiveTiebreak)"));
+    return QStringLiteral("%1/%2")
+        .arg(counts.first().at(0).toInt())
+        .arg(counts.first().at(1).toInt());
+}
+
+using Tiebreakers = QList<Round::Tiebreaker>;
+using Values = QList<QList<double>>;
+
 } // namespace
 
 class TestArchive : public QObject
@@ -66,6 +95,10 @@ private Q_SLOTS:
     void renameAndDelete();
     void leaguesKeepTheirTournaments();
     void resultsChangedAfterTheEndFollowInTheArchive();
+    void tiebreakersAreWrittenReadAndDeleted_data();
+    void tiebreakersAreWrittenReadAndDeleted();
+    void anArchiveFromBeforeTiebreakersReadsPowerAlone();
+    void theLastRoundsEndArchivesTheTiebreakersRanks();
 };
 
 void TestArchive::lastEndRoundArchivesTheTournament()
@@ -276,6 +309,122 @@ void TestArchive::resultsChangedAfterTheEndFollowInTheArchive()
                  .first()
                  .toInt(),
              0);
+}
+
+void TestArchive::tiebreakersAreWrittenReadAndDeleted_data()
+{
+    QTest::addColumn<Tiebreakers>("chosen");
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<Tiebreakers>("read");
+    QTest::addColumn<QStringList>("readValues");
+    QTest::addColumn<QString>("rows");
+    const double nan = qQNaN();
+    QTest::newRow("nothing chosen: no rows")
+        << Tiebreakers{} << Values{{}, {}, {}} << Tiebreakers{} << QStringList{"", "", ""} << "0/0";
+    QTest::newRow("power alone: no rows")
+        << Tiebreakers{Round::Tiebreaker::Power} << Values{{}, {}, {}} << Tiebreakers{}
+        << QStringList{"", "", ""} << "0/0";
+    QTest::newRow("opponents' score then power")
+        << Tiebreakers{Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power}
+        << Values{{2.5}, {1.0 / 3}, {0}}
+        << Tiebreakers{Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power}
+        << QStringList{"2.5", "0.33333333333333331", "0"} << "2/3";
+    QTest::newRow("a value that did not apply has no row")
+        << Tiebreakers{Round::Tiebreaker::HeadToHead, Round::Tiebreaker::OpponentsWinPercentage}
+        << Values{{3, 50}, {nan, 100.0 / 3}, {0, nan}}
+        << Tiebreakers{Round::Tiebreaker::HeadToHead, Round::Tiebreaker::OpponentsWinPercentage}
+        << QStringList{"3 50", "nan 33.333333333333336", "0 nan"} << "2/4";
+}
+
+void TestArchive::tiebreakersAreWrittenReadAndDeleted()
+{
+    QFETCH(Tiebreakers, chosen);
+    QFETCH(Values, values);
+    QFETCH(Tiebreakers, read);
+    QFETCH(QStringList, readValues);
+    QFETCH(QString, rows);
+    TempInstall install;
+    const History::ArchiveAccess archive;
+    History::ArchivedTournament t;
+    t.name = QStringLiteral("Week");
+    t.played = QDate(2027, 1, 6);
+    t.tiebreakers = chosen;
+    int rank = 0;
+    for (const QList<double> &entrant : values)
+        t.entrants.append({QStringLiteral("E%1").arg(++rank), QStringLiteral("Stark"), 0, rank, 3,
+                           1, false, false, entrant});
+    const qint64 id = archive.add(t);
+    QCOMPARE(tiebreakRows(install), rows);
+    // Another tournament of the same values beside it: each reads its own.
+    t.tiebreakers = {Round::Tiebreaker::OpponentsScore};
+    for (History::ArchivedEntrant &e : t.entrants)
+        e.tiebreaks = {-1};
+    const qint64 other = archive.add(t);
+
+    const QList<History::ArchivedTournament> list = archive.list();
+    QCOMPARE(list.size(), 2);
+    const History::ArchivedTournament &kept = list.at(list.at(0).id == id ? 0 : 1);
+    QCOMPARE(kept.tiebreakers, read);
+    QCOMPARE(tiebreaksOf(kept), readValues);
+
+    // Deleted from the history, the tournament takes its rows along; the other keeps its.
+    archive.remove(id);
+    QCOMPARE(tiebreakRows(install), QStringLiteral("1/3"));
+    QCOMPARE(tiebreaksOf(archive.list().first()), (QStringList{"-1", "-1", "-1"}));
+    archive.remove(other);
+    QCOMPARE(tiebreakRows(install), QStringLiteral("0/0"));
+}
+
+void TestArchive::anArchiveFromBeforeTiebreakersReadsPowerAlone()
+{
+    TempInstall install;
+    const History::ArchiveAccess archive;
+    History::ArchivedTournament t;
+    t.name = QStringLiteral("Old");
+    t.played = QDate(2026, 5, 1);
+    t.entrants.append({QStringLiteral("Ada"), QStringLiteral("Stark"), 0, 1, 3, 2});
+    t.entrants.append({QStringLiteral("Bob"), QStringLiteral("Tully"), 0, 1, 3, 2});
+    archive.add(t);
+    // A file of players from before the tiebreakers were archived: the tables are made at
+    // the next start, and its tournament reads as ordered by power alone, as stored.
+    install.exec(QStringLiteral("players"), QStringLiteral("DROP TABLE ZuviArchiveTiebreak"));
+    install.exec(QStringLiteral("players"), QStringLiteral("DROP TABLE ZuviArchiveTiebreaker"));
+    Data::upgradePlayersDatabase();
+    QCOMPARE(tiebreakRows(install), QStringLiteral("0/0"));
+    const History::ArchivedTournament kept = archive.list().first();
+    QVERIFY(kept.tiebreakers.isEmpty());
+    QVERIFY(!History::hasTiebreakColumns(kept));
+    QCOMPARE(tiebreaksOf(kept), (QStringList{"", ""}));
+    QCOMPARE(kept.winner(), QStringLiteral("Ada and Bob"));
+}
+
+void TestArchive::theLastRoundsEndArchivesTheTiebreakersRanks()
+{
+    TempInstall install;
+    SqliteTournamentStore store;
+    TournamentProgress model(&store);
+    model.setTiebreakers({Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power});
+    playTwoRoundsWithATie(model);
+    const History::ArchiveAccess archive;
+    const auto ranked = [&] {
+        QStringList rows;
+        const History::ArchivedTournament t = archive.list().first();
+        for (qsizetype i = 0; i < t.entrants.size(); ++i)
+            rows.append(QStringLiteral("%1 %2 %3")
+                            .arg(t.entrants.at(i).rank)
+                            .arg(t.entrants.at(i).name, tiebreaksOf(t).at(i)));
+        return rows;
+    };
+    // C and D level on score and power: their opponents' scores separate them, as live.
+    QCOMPARE(archive.list().first().tiebreakers,
+             (Tiebreakers{Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power}));
+    QCOMPARE(ranked(), (QStringList{"1 A 2", "2 C 4", "3 D 2", "4 B 4"}));
+    QCOMPARE(tiebreakRows(install), QStringLiteral("2/4"));
+
+    // Rewritten with an amendment after the end: the rows are replaced, not added.
+    model.amendGame(model.games().first().id, QStringLiteral("Full Win"), 1, 1);
+    QCOMPARE(ranked(), (QStringList{"1 A 1.5", "2 C 4.5", "3 D 1.5", "4 B 4.5"}));
+    QCOMPARE(tiebreakRows(install), QStringLiteral("2/4"));
 }
 
 QTEST_MAIN(TestArchive)

@@ -537,6 +537,53 @@ void TestHistoryWindow::tabShownLeavesAsADocument()
     QCOMPARE(screen->columnHeadings(),
              (QStringList{"Rank", "Player", "Points", "Events", "Counted"}));
     QVERIFY(screen->rowTexts().first().startsWith(QStringLiteral("1 | ")));
+
+    // A tournament that chose a tiebreaker beyond power shows its column after the power
+    // and its footnote, in the tab and in every document; one that did not, neither.
+    auto *standings = control<QTableWidget>(dialog, "HistoryStandings");
+    auto *note = control<QLabel>(dialog, "HistoryTiebreakers");
+    const auto headings = [&] {
+        QStringList texts;
+        for (int c = 0; c < standings->columnCount(); ++c)
+            texts.append(standings->horizontalHeaderItem(c)->text());
+        return texts;
+    };
+    tabs->setCurrentIndex(0);
+    QCOMPARE(headings(),
+             (QStringList{"Rank", "Name", "House", "Score", "Power", "Dropped", "Late entry"}));
+    QVERIFY(note->isHidden());
+    QVERIFY(!dialog.exportShown(file("plain.pdf")));
+    QVERIFY(!pdfText(file("plain.pdf")).contains(QStringLiteral("Ties:")));
+    History::ArchivedTournament tied =
+        sample(QStringLiteral("Spring"), QDate(2027, 3, 3), {"Ada", "Bob", "Cy"});
+    tied.tiebreakers = {Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power};
+    tied.entrants[0].tiebreaks = {4.5};
+    tied.entrants[1].tiebreaks = {1.0 / 3};
+    tied.entrants[2].tiebreaks = {qQNaN()};
+    archive.add(tied);
+    dialog.reload();
+    QCOMPARE(headings(), (QStringList{"Rank", "Name", "House", "Score", "Power", "Opp. score",
+                                      "Dropped", "Late entry"}));
+    QCOMPARE(column(standings, 5), (QStringList{"4.50", "0.33", ""}));
+    QCOMPARE(column(standings, 1), (QStringList{"Ada", "Bob", "Cy"}));
+    QVERIFY(!note->isHidden());
+    const QString ties =
+        QStringLiteral("Ties: Opponents' average score, then Power, then the name.");
+    QCOMPARE(note->text(), ties);
+    QVERIFY(!dialog.exportShown(file("tied.pdf")));
+    const QString tiedText = pdfText(file("tied.pdf"));
+    QVERIFY2(tiedText.contains(ties) && tiedText.contains(QStringLiteral("Opp. score")) &&
+                 tiedText.contains(QStringLiteral("4.50")),
+             qPrintable(tiedText));
+    QVERIFY(!dialog.exportShown(file("tied.csv")));
+    QFile tiedCsv(file("tied.csv"));
+    QVERIFY(tiedCsv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(tiedCsv.readAll()).split(QLatin1Char('\n'));
+    QVERIFY2(lines.first().contains(QStringLiteral("Opponents' average score")),
+             qPrintable(lines.first()));
+    QVERIFY2(lines.at(1).contains(QStringLiteral("4.50")), qPrintable(lines.at(1)));
+    QCOMPARE(dialog.showOnBigScreen(), screen);
+    QVERIFY(screen->columnHeadings().contains(QStringLiteral("Opp. score")));
 }
 
 void TestHistoryWindow::historyOfTwoRecordsIsMerged()

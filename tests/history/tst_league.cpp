@@ -68,6 +68,8 @@ private Q_SLOTS:
     void archivedNames();
     void placementTables_data();
     void placementTables();
+    void placementFollowsTheArchivedTiebreaks_data();
+    void placementFollowsTheArchivedTiebreaks();
     void leagueTakesItsTournaments();
     void savingUnderAnotherLeaguesNameIsFound_data();
     void savingUnderAnotherLeaguesNameIsFound();
@@ -193,6 +195,39 @@ void TestLeague::placementTables()
         shown.append(QString::number(value));
     QCOMPARE(points.has_value(), !kept.isEmpty());
     QCOMPARE(shown.join(QLatin1Char(' ')), kept);
+}
+
+void TestLeague::placementFollowsTheArchivedTiebreaks_data()
+{
+    QTest::addColumn<QList<Round::Tiebreaker>>("chosen");
+    QTest::addColumn<QList<int>>("ranks"); // the live standings' ranks of week 1; none: shared
+    QTest::addColumn<QStringList>("expected");
+    // Week 1: Cy and Dee level on score and power; week 2: Dee first, Cy second.
+    QTest::newRow("power alone: the tie shares second place's points")
+        << Round::defaultTiebreakers() << QList<int>{}
+        << QStringList{"1 Dee 18 2/2", "2 Cy 16 2/2", "3 Ada 10 1/1", "4 Bob 5 1/1"};
+    QTest::newRow("a tiebreaker puts Dee third: equal league points share a rank")
+        << QList<Round::Tiebreaker>{Round::Tiebreaker::OpponentsScore} << QList<int>{1, 2, 3, 4}
+        << QStringList{"1 Cy 16 2/2", "1 Dee 16 2/2", "3 Ada 10 1/1", "4 Bob 5 1/1"};
+}
+
+void TestLeague::placementFollowsTheArchivedTiebreaks()
+{
+    QFETCH(QList<Round::Tiebreaker>, chosen);
+    QFETCH(QList<int>, ranks);
+    QFETCH(QStringList, expected);
+    const auto entrant = [](const char *name, double score) {
+        return ArchivedEntrant{QString::fromLatin1(name), QStringLiteral("Stark"), 0, 0, score, 2};
+    };
+    const ArchivedTournament week1 = archiveOf(
+        kWeek1, 2, {entrant("Ada", 9), entrant("Cy", 6), entrant("Dee", 6), entrant("Bob", 3)}, {},
+        {}, chosen, ranks);
+    const ArchivedTournament week2 =
+        archiveOf(kWeek2, 2, {entrant("Dee", 9), entrant("Cy", 6)}, {}, {});
+    LeagueScheme scheme;
+    scheme.kind = LeagueScheme::Kind::Placement;
+    scheme.placementPoints = {10, 8, 6, 5};
+    QCOMPARE(rowsOf(leagueTable({week1, week2}, scheme)), expected);
 }
 
 void TestLeague::leagueTakesItsTournaments()

@@ -226,7 +226,8 @@ QList<QVariantList> snapshot(const TempInstall &install)
                        "quote(Username3), quote(Birthday), quote(Password), "
                        "quote(\"Allow Email\") FROM PlayerInfo ORDER BY ID"));
     // The club's archive beside them.
-    for (const char *table : {"ZuviArchive", "ZuviArchiveEntrant", "ZuviArchiveGame"}) {
+    for (const char *table : {"ZuviArchive", "ZuviArchiveEntrant", "ZuviArchiveGame",
+                              "ZuviArchiveTiebreaker", "ZuviArchiveTiebreak"}) {
         rows.append({QStringLiteral("--"), QString::fromLatin1(table)});
         rows.append(install.rows(
             kPlayers,

@@ -211,6 +211,7 @@ private:
             kept.entrants = tournament.entrants;
             kept.games = tournament.games;
             kept.rounds = tournament.rounds;
+            kept.tiebreakers = tournament.tiebreakers;
         }
     };
 

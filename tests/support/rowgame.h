@@ -24,4 +24,23 @@ inline bool recordAtRow(TournamentProgress &model, int row, const QString &resul
            TournamentProgress::RecordRefusal::None;
 }
 
+/// Plays a two-round tournament of A, B, C and D to its end, the draw taking the first
+/// entrant left and every power 1: A beats B by a Modified Win and C beats D; then A beats C
+/// and D beats B. C and D end level on score (3) and power (2); C's opponents average 4
+/// points, D's 2. The tiebreakers are the model's as chosen before.
+inline void playTwoRoundsWithATie(TournamentProgress &model)
+{
+    model.setRandomSource([] { return 0.0; });
+    for (const char *name : {"A", "B", "C", "D"})
+        model.addEntrant(QString::fromLatin1(name), QStringLiteral("Stark"));
+    model.startRound(QStringLiteral("2"));
+    recordAtRow(model, 0, QStringLiteral("Modified Win"), 1, 1); // A-B
+    recordAtRow(model, 0, QStringLiteral("Full Win"), 1, 1);     // C-D
+    model.endRound();
+    model.startRound(QStringLiteral("2"));
+    recordAtRow(model, 0, QStringLiteral("Full Loss"), 1, 1); // C-A
+    recordAtRow(model, 0, QStringLiteral("Full Loss"), 1, 1); // B-D
+    model.endRound();
+}
+
 } // namespace Zuvi::Test

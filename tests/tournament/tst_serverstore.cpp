@@ -77,6 +77,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void storesWhatTheFileStores();
+    void theArchivesTiebreakersAreKeptOnTheServer();
     void aResultShowsAtTheOtherStationInPlace();
     void changesAreNotHeldBackAfterTheIdleCheck();
     void theSameTableIsRecordedOnce();
@@ -180,6 +181,50 @@ void TestServerStore::storesWhatTheFileStores()
     other.model.resume();
     QCOMPARE(gamesOf(other.model), gamesOf(local));
     QCOMPARE(entrantsOf(other.model), entrantsOf(local));
+}
+
+void TestServerStore::theArchivesTiebreakersAreKeptOnTheServer()
+{
+    TestStation station(m_server->address, QStringLiteral("Desk 1"));
+    const QList<Round::Tiebreaker> chosen{Round::Tiebreaker::Power, Round::Tiebreaker::HeadToHead,
+                                          Round::Tiebreaker::OpponentsScore};
+    station.model.setTiebreakers(chosen);
+    playTwoRoundsWithATie(station.model);
+    const History::ArchiveAccess archive(station.link);
+    const auto archived = [&] {
+        QStringList rows;
+        const QList<History::ArchivedTournament> list = archive.list();
+        for (const History::ArchivedEntrant &e : list.first().entrants) {
+            QStringList texts{QString::number(e.rank), e.name};
+            for (const double value : e.tiebreaks)
+                texts.append(QString::number(value));
+            rows.append(texts.join(QLatin1Char(' ')));
+        }
+        return rows;
+    };
+    const auto rowsKept = [&] {
+        QSqlQuery &count = station.link.exec(
+            QStringLiteral("SELECT (SELECT count(*) FROM ZuviArchiveTiebreaker), (SELECT "
+                           "count(*) FROM ZuviArchiveTiebreak)"));
+        const QString rows =
+            station.link.next(count)
+                ? QStringLiteral("%1/%2").arg(count.value(0).toInt()).arg(count.value(1).toInt())
+                : QString();
+        count.finish();
+        return rows;
+    };
+    // C and D, level on score and power, met: head-to-head separates them; it has no value for
+    // the others (no row).
+    QCOMPARE(archive.list().first().tiebreakers, chosen);
+    QCOMPARE(archived(), (QStringList{"1 A nan 2", "2 C 3 4", "3 D 0 2", "4 B nan 4"}));
+    QCOMPARE(rowsKept(), QStringLiteral("3/6"));
+
+    // Rewritten with an amendment after the end; removed with the tournament.
+    station.model.amendGame(station.model.games().first().id, QStringLiteral("Full Win"), 1, 1);
+    QCOMPARE(archived(), (QStringList{"1 A nan 1.5", "2 C 3 4.5", "3 D 0 1.5", "4 B nan 4.5"}));
+    QCOMPARE(rowsKept(), QStringLiteral("3/6"));
+    archive.remove(archive.list().first().id);
+    QCOMPARE(rowsKept(), QStringLiteral("0/0"));
 }
 
 void TestServerStore::aResultShowsAtTheOtherStationInPlace()

@@ -11,6 +11,7 @@
 
 #include "round/pairing.h"
 #include "tournament/servertournamentstore.h"
+#include "tournament/standingsorder.h"
 #include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
 
@@ -132,6 +133,8 @@ private Q_SLOTS:
     void resumeTakesOverWhatIsStored();
     void optionsAreStoredAndResumed();
     void tiebreakersOrderEndRoundAndThePairing();
+    void theArchiveRanksAsTheLiveStandingsWithTiebreakers_data();
+    void theArchiveRanksAsTheLiveStandingsWithTiebreakers();
     void pairingsWaitForPublishingWhenReviewed();
     void pairAgainIsRefusedWhileAGameIsRecorded();
     void everyEntrantHasAPersonalCodeKeptWithTheTournament();
@@ -451,6 +454,67 @@ void TestTournamentProgress::tiebreakersOrderEndRoundAndThePairing()
     QCOMPARE(namesOf(again.entrants()), (QStringList{"C", "A", "D", "B"}));
     QVERIFY(again.standings().first().tiebreaks.isEmpty());
     QCOMPARE(f.store.stored.tiebreakers, Round::defaultTiebreakers());
+}
+
+void TestTournamentProgress::theArchiveRanksAsTheLiveStandingsWithTiebreakers_data()
+{
+    QTest::addColumn<QList<Round::Tiebreaker>>("chosen");
+    QTest::addColumn<QStringList>("archived");
+    QTest::addColumn<QStringList>("amended");
+    // C and D end level on score and power: power alone lets them share second place.
+    QTest::newRow("power alone: the tie is shared")
+        << Round::defaultTiebreakers() << QStringList{"1 A", "2 C", "2 D", "4 B"}
+        << QStringList{"1 A", "2 C", "2 D", "4 B"};
+    // The opponents' average score breaks it, as the live standings do; the values are
+    // kept, and follow an amendment after the end.
+    QTest::newRow("opponents' score breaks the tie")
+        << QList<Round::Tiebreaker>{Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power}
+        << QStringList{"1 A 2.00", "2 C 4.00", "3 D 2.00", "4 B 4.00"}
+        << QStringList{"1 A 1.50", "2 C 4.50", "3 D 1.50", "4 B 4.50"};
+    // C beat D in the first round; head-to-head has no value for the others.
+    QTest::newRow("head-to-head breaks the tie of two who met")
+        << QList<Round::Tiebreaker>{Round::Tiebreaker::Power, Round::Tiebreaker::HeadToHead}
+        << QStringList{"1 A ", "2 C 3.00", "3 D 0.00", "4 B "}
+        << QStringList{"1 A ", "2 C 3.00", "3 D 0.00", "4 B "};
+}
+
+void TestTournamentProgress::theArchiveRanksAsTheLiveStandingsWithTiebreakers()
+{
+    QFETCH(QList<Round::Tiebreaker>, chosen);
+    QFETCH(QStringList, archived);
+    QFETCH(QStringList, amended);
+    MemoryTournamentStore memory;
+    TournamentProgress model(&memory);
+    model.setTiebreakers(chosen);
+    playTwoRoundsWithATie(model);
+    const auto rowsOf = [](const History::ArchivedTournament &t) {
+        QStringList rows;
+        for (const History::ArchivedEntrant &e : t.entrants) {
+            QStringList texts{QString::number(e.rank), e.name};
+            for (const double value : e.tiebreaks)
+                texts.append(Round::tiebreakText(value));
+            rows.append(texts.join(QLatin1Char(' ')));
+        }
+        return rows;
+    };
+    QCOMPARE(memory.archives.size(), 1);
+    QCOMPARE(memory.archives.first().tiebreakers, chosen);
+    QCOMPARE(rowsOf(memory.archives.first()), archived);
+    // The live standings' ranks and values, entrant by entrant.
+    const QList<Progress::StandingsRow> live = model.standings();
+    const QList<int> ranks = Progress::tiebreakRanks(live, chosen);
+    QCOMPARE(live.size(), memory.archives.first().entrants.size());
+    for (qsizetype i = 0; i < live.size(); ++i) {
+        const History::ArchivedEntrant &e = memory.archives.first().entrants.at(i);
+        QCOMPARE(e.name, live.at(i).name);
+        QCOMPARE(e.rank, ranks.at(i));
+        QCOMPARE(e.tiebreaks.size(), live.at(i).tiebreaks.size());
+    }
+
+    // A beats B outright after all: the archive is rewritten with the tiebreakers kept.
+    model.amendGame(model.games().first().id, QStringLiteral("Full Win"), 1, 1);
+    QCOMPARE(memory.archives.first().tiebreakers, chosen);
+    QCOMPARE(rowsOf(memory.archives.first()), amended);
 }
 
 void TestTournamentProgress::pairingsWaitForPublishingWhenReviewed()

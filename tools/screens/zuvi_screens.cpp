@@ -17,6 +17,7 @@
 #include "registration/stationdialog.h"
 #include "registration/throne.h"
 #include "registration/tiebreakerdialog.h"
+#include "round/tiebreakers.h"
 #include "station/station.h"
 #include "tournament/reportdesk.h"
 #include "tournament/tournamentprogress.h"
@@ -33,6 +34,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -239,10 +241,25 @@ bool renderHistory(const QDir &out)
         }
         t.games.append({1, 1, names.at(0), names.at(1), QStringLiteral("Full Win"), 3, 7, 2});
         t.games.append({1, 2, names.at(2), names.at(3), QStringLiteral("True Draw"), 2, 4, 4});
+        // The earlier evening ordered its ties by the opponents' scores, then power.
+        if (week == 0) {
+            t.tiebreakers = {Round::Tiebreaker::OpponentsScore, Round::Tiebreaker::Power};
+            for (int i = 0; i < t.entrants.size(); ++i)
+                t.entrants[i].tiebreaks = {4.5 - 1.25 * i};
+        }
         archive.add(t);
     }
     HistoryDialog dialog(archive);
     bool ok = save(&dialog, out);
+    // The earlier evening, with its tiebreaker's column and footnote.
+    auto *list = dialog.findChild<QTableWidget *>(QStringLiteral("HistoryTournaments"));
+    if (list && list->rowCount() > 1) {
+        dialog.show();
+        list->selectRow(1);
+        QCoreApplication::processEvents();
+        ok = save(&dialog, out, QStringLiteral("HistoryDialog-tiebreakers")) && ok;
+        list->selectRow(0);
+    }
     // The league tab, its table on a big screen and as a printed page.
     auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("HistoryTabs"));
     dialog.show();

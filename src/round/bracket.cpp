@@ -52,7 +52,88 @@ int dropInIndex(int j, int i, int m)
     return (i - 1 + m / 2) % m + 1;
 }
 
+constexpr std::pair<BracketKind, const char *> kKindNames[] = {
+    {BracketKind::SingleElimination, "single"},
+    {BracketKind::SingleEliminationWithThirdPlace, "single-third"},
+    {BracketKind::DoubleElimination, "double"},
+};
+
+constexpr std::pair<BracketSide, char> kSideLetters[] = {
+    {BracketSide::Winners, 'W'},
+    {BracketSide::Losers, 'L'},
+    {BracketSide::ThirdPlace, 'T'},
+    {BracketSide::GrandFinal, 'G'},
+};
+
 } // namespace
+
+QString Bracket::toText() const
+{
+    QString text = QString::number(m_seedCount);
+    for (const auto &[kind, name] : kKindNames) {
+        if (kind == m_kind)
+            text += QLatin1Char(' ') + QLatin1String(name);
+    }
+    // In the order of games(): read back, every game's players are known when its winner
+    // is recorded again.
+    for (const BracketGame &g : m_games) {
+        const std::optional<int> won = winner(g.id);
+        if (!won)
+            continue;
+        for (const auto &[side, letter] : kSideLetters) {
+            if (side == g.id.side)
+                text += QStringLiteral(" %1%2.%3=%4")
+                            .arg(QLatin1Char(letter))
+                            .arg(g.id.round)
+                            .arg(g.id.index)
+                            .arg(*won);
+        }
+    }
+    return text;
+}
+
+std::optional<Bracket> Bracket::fromText(const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return std::nullopt;
+    bool ok = false;
+    const int size = words.at(0).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    std::optional<Bracket> bracket;
+    for (const auto &[kind, name] : kKindNames) {
+        if (words.at(1) == QLatin1String(name))
+            bracket = build(size, kind);
+    }
+    if (!bracket)
+        return std::nullopt;
+    for (qsizetype w = 2; w < words.size(); ++w) {
+        const QString &word = words.at(w);
+        const qsizetype dot = word.indexOf(QLatin1Char('.'));
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        if (word.size() < 2 || dot < 2 || equals < dot + 2)
+            return std::nullopt;
+        std::optional<BracketSide> side;
+        for (const auto &[s, letter] : kSideLetters) {
+            if (word.at(0) == QLatin1Char(letter))
+                side = s;
+        }
+        bool roundOk = false;
+        bool indexOk = false;
+        bool seedOk = false;
+        const int round = word.mid(1, dot - 1).toInt(&roundOk);
+        const int index = word.mid(dot + 1, equals - dot - 1).toInt(&indexOk);
+        const int seed = word.mid(equals + 1).toInt(&seedOk);
+        if (!side || !roundOk || !indexOk || !seedOk)
+            return std::nullopt;
+        const GameId id{*side, round, index};
+        // Each game once: a second winner of one game is a damaged text, not a change.
+        if (bracket->isDecided(id) || bracket->recordWinner(id, seed) != RecordRefusal::None)
+            return std::nullopt;
+    }
+    return bracket;
+}
 
 Bracket::Bracket(int seedCount, BracketKind kind) : m_kind(kind), m_seedCount(seedCount) {}
 

@@ -178,6 +178,14 @@ public:
     /// Semifinal 1", "Loser of Winners' round 2 game 1".
     QString slotLabel(const GameSlot &slot) const;
 
+    /// The bracket as the tournament keeps it: its size, its kind and the winners recorded,
+    /// in the order of games(), as text ("8 single W1.1=1 W1.2=5"; the kinds "single",
+    /// "single-third" and "double"; the sides W, L, T and G).
+    QString toText() const;
+    /// The bracket a text of toText() keeps; nothing for a damaged text (an unknown size or
+    /// kind, a game the bracket does not have, a winner that could not have been recorded).
+    static std::optional<Bracket> fromText(const QString &text);
+
 private:
     Bracket(int seedCount, BracketKind kind);
 

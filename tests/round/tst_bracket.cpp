@@ -35,6 +35,10 @@ private Q_SLOTS:
     void takingBackTheFirstGrandFinalTakesBackTheSecond();
     void labelsNameTheGames_data();
     void labelsNameTheGames();
+    void keptAsTextAndReadBack_data();
+    void keptAsTextAndReadBack();
+    void damagedTextReadsAsNoBracket_data();
+    void damagedTextReadsAsNoBracket();
 };
 
 namespace {
@@ -611,6 +615,78 @@ void TestBracket::labelsNameTheGames()
     QVERIFY(game);
     QCOMPARE(bracket.label(game->id), label);
     QCOMPARE(bracket.slotLabel(game->first), firstSlot);
+}
+
+void TestBracket::keptAsTextAndReadBack_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<BracketKind>("kind");
+    QTest::addColumn<int>("games");
+    QTest::addColumn<unsigned>("randomSeed");
+    const std::pair<BracketKind, const char *> kinds[] = {
+        {BracketKind::SingleElimination, "single"},
+        {BracketKind::SingleEliminationWithThirdPlace, "third place"},
+        {BracketKind::DoubleElimination, "double"}};
+    for (const auto &[kind, name] : kinds) {
+        for (const int size : {2, 8, 32}) {
+            QTest::addRow("%s %d, nothing played", name, size) << size << kind << 0 << 1u;
+            QTest::addRow("%s %d, part played", name, size) << size << kind << size / 2 + 1 << 2u;
+            QTest::addRow("%s %d, played out", name, size) << size << kind << 4 * size << 3u;
+        }
+    }
+}
+
+void TestBracket::keptAsTextAndReadBack()
+{
+    QFETCH(int, size);
+    QFETCH(BracketKind, kind);
+    QFETCH(int, games);
+    QFETCH(unsigned, randomSeed);
+    std::mt19937 generator(randomSeed);
+    Bracket kept = *Bracket::build(size, kind);
+    for (int played = 0; played < games && !kept.readyGames().isEmpty(); ++played) {
+        const GameId id = kept.readyGames().at(generator() % kept.readyGames().size());
+        const BracketGame game = *kept.game(id);
+        const int winner = generator() % 2 ? *kept.player(game.first) : *kept.player(game.second);
+        QCOMPARE(kept.recordWinner(id, winner), Bracket::RecordRefusal::None);
+    }
+    const QString text = kept.toText();
+    const std::optional<Bracket> read = Bracket::fromText(text);
+    QVERIFY2(read, qPrintable(text));
+    QCOMPARE(read->seedCount(), size);
+    QCOMPARE(read->kind(), kind);
+    for (const BracketGame &game : kept.games())
+        QCOMPARE(read->winner(game.id), kept.winner(game.id));
+    QCOMPARE(read->readyGames(), kept.readyGames());
+    QCOMPARE(read->placings(), kept.placings());
+    QCOMPARE(read->toText(), text);
+}
+
+void TestBracket::damagedTextReadsAsNoBracket_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("no kind") << QStringLiteral("8");
+    QTest::newRow("not a cut size") << QStringLiteral("6 single");
+    QTest::newRow("not a number") << QStringLiteral("eight single");
+    QTest::newRow("unknown kind") << QStringLiteral("8 triple");
+    QTest::newRow("unknown side") << QStringLiteral("8 single X1.1=1");
+    QTest::newRow("no such game") << QStringLiteral("8 single W4.1=1");
+    QTest::newRow("a losers' game of a single elimination") << QStringLiteral("8 single L1.1=1");
+    QTest::newRow("a seed not in the game") << QStringLiteral("8 single W1.1=2");
+    QTest::newRow("a game not ready") << QStringLiteral("8 single W2.1=1");
+    QTest::newRow("one game twice") << QStringLiteral("8 single W1.1=1 W1.1=8");
+    QTest::newRow("no seed") << QStringLiteral("8 single W1.1=");
+    QTest::newRow("no round") << QStringLiteral("8 single W.1=1");
+    QTest::newRow("no equals sign") << QStringLiteral("8 single W1.1");
+    QTest::newRow("a second game of the grand final not played")
+        << QStringLiteral("2 double W1.1=1 G1.1=1 G2.1=1");
+}
+
+void TestBracket::damagedTextReadsAsNoBracket()
+{
+    QFETCH(QString, text);
+    QVERIFY(!Bracket::fromText(text));
 }
 
 QTEST_APPLESS_MAIN(TestBracket)

@@ -854,6 +854,24 @@ void tournamentActions(Throne &throne, const QStringList &entrantNames)
          [&] { rowsRead = model.standings().size(); }});
     Bench::require(rowsRead == entrants, QStringLiteral("the standings were not read"));
     g_rows.append(tiebreakRow);
+
+    // The seeds of a top 32 from the same standings with every tiebreaker chosen, beside the
+    // standings read with power alone (the floor).
+    Row seedRow{QStringLiteral("Top cut seeding (top 32)"),
+                QStringLiteral("5,000 entrants"),
+                21,
+                {},
+                {},
+                50};
+    qsizetype seeds = 0;
+    std::tie(seedRow.app, seedRow.floor) = Bench::measureInTurns(
+        seedRow.reps,
+        {[&] { Core::runGuarded([&] { model.setTiebreakers(Round::allTiebreakers()); }); },
+         [&] { seeds = model.cutSeeding(32).seeds.size(); },
+         [&] { Core::runGuarded([&] { model.setTiebreakers({}); }); },
+         [&] { rowsRead = model.standings().size(); }});
+    Bench::require(seeds == 32, QStringLiteral("the top cut was not seeded"));
+    g_rows.append(seedRow);
 }
 
 // The resume of a round being played and the undo of its last game, with 5,000 entrants:

@@ -93,6 +93,14 @@ QList<Progress::StandingsRow> TournamentProgress::standings() const
     return rows;
 }
 
+Round::CutSeeding TournamentProgress::cutSeeding(int size) const
+{
+    QList<Round::CutStandingsRow> rows;
+    for (const Progress::StandingsRow &row : standings())
+        rows.append({row.name, row.dropped});
+    return Round::seedTopCut(rows, size);
+}
+
 QList<Progress::StandingsRow>
 TournamentProgress::ordered(const State &state, const QList<Progress::StandingsRow> &stored)
 {

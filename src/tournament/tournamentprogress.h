@@ -2,6 +2,7 @@
 
 #include "round/pairing.h"
 #include "round/roundclock.h"
+#include "round/topcut.h"
 #include "tournament/optiondefaults.h"
 #include "tournament/progresstypes.h"
 #include "tournament/tablereports.h"
@@ -62,6 +63,10 @@ public:
     /// unless chosen otherwise), then the name ascending, each row with its tiebreakers'
     /// values. Reads the database: may throw DbError.
     QList<Progress::StandingsRow> standings() const;
+    /// The seeds of a top cut of size entrants from the standings as they stand (in their
+    /// order with the chosen tiebreakers, dropped entrants left out), or why there can be
+    /// none. Reads the database: may throw DbError.
+    Round::CutSeeding cutSeeding(int size) const;
 
     /// The round clock's counters; the round window's timer ticks it through tickClock().
     Round::RoundClock &clock() { return m_clock; }

@@ -444,6 +444,14 @@ void TestTournamentProgress::tiebreakersOrderEndRoundAndThePairing()
     for (const Progress::StandingsRow &row : again.standings())
         names.append(row.name);
     QCOMPARE(names, (QStringList{"A", "C", "B", "D"}));
+    // A top cut is seeded in that order; a dropped entrant's seed goes to the next one, and a
+    // cut larger than the entrants left is refused.
+    QCOMPARE(again.cutSeeding(2).seeds, (QStringList{"A", "C"}));
+    QCOMPARE(again.cutSeeding(4).seeds, (QStringList{"A", "C", "B", "D"}));
+    QVERIFY(again.removeEntrantNamed(QStringLiteral("C")));
+    QCOMPARE(again.cutSeeding(2).seeds, (QStringList{"A", "B"}));
+    QVERIFY(!again.cutSeeding(4).isValid());
+    QVERIFY(again.reinstate(QStringLiteral("C")));
 
     // Back to power alone: the lists take its order at once, and the standings carry no
     // tiebreak values.
@@ -453,6 +461,7 @@ void TestTournamentProgress::tiebreakersOrderEndRoundAndThePairing()
     QCOMPARE(entrants.size(), 1);
     QCOMPARE(namesOf(again.entrants()), (QStringList{"C", "A", "D", "B"}));
     QVERIFY(again.standings().first().tiebreaks.isEmpty());
+    QCOMPARE(again.cutSeeding(2).seeds, (QStringList{"C", "A"}));
     QCOMPARE(f.store.stored.tiebreakers, Round::defaultTiebreakers());
 }
 

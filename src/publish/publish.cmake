@@ -6,11 +6,13 @@
 target_sources(zuvi_logic PRIVATE
     publish/snapshot.cpp
     publish/screenpaging.cpp
+    publish/bracketlayout.cpp
 )
 
 target_sources(zuvi_lib PRIVATE
     publish/documentpainter.cpp
     publish/documents.cpp
+    publish/bracketpaint.cpp
     publish/historydocuments.cpp
     publish/csvexport.cpp
     publish/bigscreen.cpp

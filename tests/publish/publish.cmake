@@ -10,3 +10,5 @@ target_compile_definitions(tst_exportcommand PRIVATE ZUVI_BINARY="$<TARGET_FILE:
 add_dependencies(tst_exportcommand zuvi)
 # The big screen beside the organiser's windows and brought back by a resume.
 zuvi_gui_test(tst_bigscreenwindows publish/tst_bigscreenwindows.cpp)
+# The top cut's bracket: where its games and lines go, and its painting.
+zuvi_gui_test(tst_bracketlayout publish/tst_bracketlayout.cpp)

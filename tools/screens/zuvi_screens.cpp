@@ -11,12 +11,14 @@
 #include "history/archiveaccess.h"
 #include "historywindow/historydialog.h"
 #include "publish/bigscreen.h"
+#include "publish/bracketpaint.h"
 #include "publish/historydocuments.h"
 #include "registration/dropplayerdialog.h"
 #include "registration/keepapartdialog.h"
 #include "registration/stationdialog.h"
 #include "registration/throne.h"
 #include "registration/tiebreakerdialog.h"
+#include "round/bracket.h"
 #include "round/tiebreakers.h"
 #include "station/station.h"
 #include "tournament/reportdesk.h"
@@ -285,6 +287,124 @@ bool renderHistory(const QDir &out)
     return ok;
 }
 
+/// Made-up seeds of a top cut: an apostrophe, accents, a very long name, one without a name.
+QStringList bracketSeedNames()
+{
+    const char *const names[] = {"O'Neil, Bran",
+                                 "Müller, Zoë",
+                                 "Wolfeschlegelsteinhausenbergerdorff, Hubert Blaine",
+                                 "Stark, Eddard",
+                                 "Żółć, Łukasz",
+                                 "Lannister, Tyrion",
+                                 "",
+                                 "Nguyễn, Minh",
+                                 "d'Artagnan, Ève",
+                                 "Åberg, Astrid",
+                                 "Snow, Jon",
+                                 "Greyjoy, Asha",
+                                 "Baratheon, Stannis",
+                                 "Seaworth, Davos",
+                                 "Tarth, Brienne",
+                                 "Novák, Jiří",
+                                 "García, Inés",
+                                 "Smith, Ann",
+                                 "Ødegaard, Martin",
+                                 "Björk, Sigrún",
+                                 "Costa, João",
+                                 "Dubois, Élodie",
+                                 "Mormont, Lyanna",
+                                 "Tully, Catelyn",
+                                 "Arryn, Jon",
+                                 "Martell, Oberyn",
+                                 "Tyrell, Olenna",
+                                 "Frey, Walder",
+                                 "Bolton, Roose",
+                                 "Karstark, Alys",
+                                 "Umber, Jon",
+                                 "Reed, Meera"};
+    QStringList list;
+    for (const char *name : names)
+        list.append(QString::fromUtf8(name));
+    return list;
+}
+
+/// Plays the first games ready, in order: the first player wins, but every third game goes
+/// to the second, so that the pictures show upsets and players dropping to the losers' side.
+void playBracketGames(Round::Bracket &bracket, int games)
+{
+    for (int played = 0; played < games; ++played) {
+        const QList<Round::GameId> ready = bracket.readyGames();
+        if (ready.isEmpty())
+            return;
+        const Round::BracketGame game = *bracket.game(ready.first());
+        const Round::GameSlot &slot = played % 3 == 2 ? game.second : game.first;
+        bracket.recordWinner(game.id, *bracket.player(slot));
+    }
+}
+
+bool renderBrackets(const QDir &out)
+{
+    struct Picture
+    {
+        const char *name;
+        int seeds;
+        Round::BracketKind kind;
+        int played;
+        QSize size;
+        const char *title;
+    };
+    const Picture pictures[] = {
+        {"Bracket-single-4",
+         4,
+         Round::BracketKind::SingleElimination,
+         2,
+         {1000, 500},
+         "Top cut of 4"},
+        {"Bracket-single-8",
+         8,
+         Round::BracketKind::SingleElimination,
+         5,
+         {1280, 720},
+         "Top cut of 8"},
+        {"Bracket-third-16",
+         16,
+         Round::BracketKind::SingleEliminationWithThirdPlace,
+         14,
+         {1600, 1000},
+         "Top cut of 16 with a game for third place"},
+        {"Bracket-single-32",
+         32,
+         Round::BracketKind::SingleElimination,
+         20,
+         {1920, 1400},
+         "Top cut of 32"},
+        {"Bracket-double-8",
+         8,
+         Round::BracketKind::DoubleElimination,
+         14,
+         {1920, 720},
+         "Top cut of 8, double elimination"},
+        {"Bracket-double-16",
+         16,
+         Round::BracketKind::DoubleElimination,
+         17,
+         {1920, 900},
+         "Top cut of 16, double elimination"},
+    };
+    const QStringList names = bracketSeedNames();
+    bool ok = true;
+    for (const Picture &picture : pictures) {
+        std::optional<Round::Bracket> bracket = Round::Bracket::build(picture.seeds, picture.kind);
+        if (!bracket)
+            return false;
+        playBracketGames(*bracket, picture.played);
+        const QImage image =
+            Publish::renderBracket(*bracket, names, picture.size, QString::fromUtf8(picture.title));
+        ok = image.save(out.filePath(QLatin1String(picture.name) + QStringLiteral(".png"))) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -320,6 +440,7 @@ int main(int argc, char *argv[])
         ok = renderStationDialog(out) && ok;
         ok = renderHistory(out) && ok;
         ok = renderPublishScreens(out) && ok;
+        ok = renderBrackets(out) && ok;
     });
     return ok && !Core::isEnding() ? 0 : 1;
 }
